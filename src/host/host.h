@@ -1,0 +1,79 @@
+/*
+ * host.h -- the platform services every other module stands on.
+ *
+ * Two flavours implement this interface: host_r.cpp (R's checked allocator,
+ * Rprintf) for the package and host_plain.cpp (calloc/realloc/free, stdout)
+ * for the standalone build.  Nothing outside those two files includes R
+ * headers.
+ *
+ * Allocation.  Every block the core uses comes from vel_calloc/vel_realloc
+ * and goes back through vel_free.  Each block carries a small hidden header
+ * that links it into a registry of live blocks, so that
+ *   - vel_alloc_count() tells how many blocks are outstanding (tests check
+ *     that a run, normal or failed, leaves none),
+ *   - vel_alloc_release_all() frees every live block at once: the entry uses
+ *     it on the unwinding path after fatal(), and at the start of a call when
+ *     a previous call was aborted by the host itself,
+ *   - vel_alloc_bytes()/vel_alloc_peak_bytes() give the memory in use and its
+ *     high-water mark for the benchmark harness.
+ * Sizes are computed in size_t with an overflow check; a request that cannot
+ * be represented stops the run through fatal().
+ */
+#ifndef VELMIN_HOST_H
+#define VELMIN_HOST_H
+
+#include <csetjmp>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+/* Zero-filled allocation of n elements of size bytes each. Never returns null
+   for n * size > 0; a failure is handled by the host (R raises an error, the
+   plain flavour reports and stops the run through fatal). */
+void *vel_calloc(size_t n, size_t size);
+/* Resize a block from vel_calloc to n * size bytes; p may be null. Bytes
+   beyond the old size are not cleared. */
+void *vel_realloc(void *p, size_t n, size_t size);
+/* Release a block from vel_calloc/vel_realloc; p may be null. */
+void vel_free(void *p);
+
+#define VEL_ALLOC(type, n) ((type *)vel_calloc((size_t)(n), sizeof(type)))
+#define VEL_REALLOC(type, p, n) ((type *)vel_realloc((p), (size_t)(n), sizeof(type)))
+#define VEL_FREE(p) (vel_free(p), (p) = 0)
+
+long vel_alloc_count(void);      /* blocks outstanding */
+size_t vel_alloc_bytes(void);    /* bytes outstanding (payload only) */
+size_t vel_alloc_peak_bytes(void);
+void vel_alloc_reset_peak(void);
+void vel_alloc_release_all(void); /* free every live block */
+
+/* Console output: R's console in the package, standard output standalone. */
+void vel_printf(const char *fmt, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+void vel_flush(void);
+
+/* Processor time used by the process, in microseconds. */
+int64_t vel_cpu_time(void);
+
+/* Environment lookup: the value, or null when the variable is not defined
+   (an empty value is defined). */
+const char *vel_getenv(const char *name);
+
+/* The unwinding point of a run.  The entry arms it; fatal() jumps to it with
+   the value 1.  Core code holds no objects with destructors, so the jump
+   skips nothing that needs running. */
+extern jmp_buf ex_buf__;
+
+/* Report an unrecoverable error ("velmin: %s\n") and unwind to the entry. */
+[[noreturn]] void fatal(const char *msg);
+
+/* Input/output streams of a run.  The entry registers the stream it has
+   open so that the unwinding path can close it. */
+FILE *vel_fopen(const char *path, const char *mode);
+void vel_fclose(FILE *fp);
+void vel_close_open_streams(void);
+
+#endif

@@ -1,0 +1,251 @@
+/*
+ * vel_main.cpp -- the entry: one call is one complete run.
+ *
+ * Every run starts from nothing: the option flags get their defaults, and
+ * whatever an aborted earlier call left behind is released first.  A call
+ * can be aborted in two ways.  fatal() jumps back here through ex_buf__
+ * after printing its message; the host itself (an R error raised by its
+ * allocator) leaves without coming back, and the next call finds the blocks
+ * of that run still registered.  Both paths end in unwind_run: the
+ * registered streams are closed, every live block is released wholesale,
+ * and the globals that pointed into those blocks are reset without being
+ * followed.
+ */
+#include "entry.h"
+
+#include <csetjmp>
+
+#include <cstdio>
+#include <cstring>
+
+#include "../covering/sparse.h"
+#include "../cube/cube.h"
+#include "../exact/exact.h"
+#include "../heuristic/heuristic.h"
+#include "../pla/pla.h"
+#include "../symbolic/symbolic.h"
+#include "../unate/unate.h"
+#include "host.h"
+#include "options.h"
+#include "stats.h"
+
+static const char banner[] = "velmin 0.1.0";
+static const char output_name[] = "veltemp.out";
+/* The result is written beside the output file under this name and renamed
+   over it only once complete, so an interrupted or failed write leaves
+   either the old file or the whole new one. */
+static const char output_partial[] = "veltemp.out.partial";
+
+/* Forget every global that points into released memory.  Each module with
+   such globals provides its own forget routine. */
+static void vel_reset_state(void)
+{
+    sf_forget();
+    sm_forget();
+    cube_forget();
+}
+
+static void unwind_run(void)
+{
+    vel_close_open_streams();
+    remove(output_partial);
+    vel_alloc_release_all();
+    vel_reset_state();
+}
+
+/* A run: the record read, the copy of its ON-set the results are verified
+   against, the sets the writer writes, and the start time. */
+struct run_state {
+    PLA *pla;
+    set_family *saved_on_set;
+    int output_type;
+    int must_verify;
+    int64_t start;
+};
+
+static void begin_run(run_state *run)
+{
+    vel_close_open_streams();
+    if (vel_alloc_count() != 0)
+        unwind_run();
+    run->start = util_cpu_time();
+    init_runtime();
+    int debug = vel_getenv("VEL_VERBOSE_DEBUG") != 0;
+    options_reset(debug);
+    if (debug)
+        vel_printf("# %s\n", banner);
+}
+
+static char *copy_string(const char *s)
+{
+    size_t n = strlen(s) + 1;
+    char *t = VEL_ALLOC(char, n);
+    memcpy(t, s, n);
+    return t;
+}
+
+/* Read and check the input.  Returns 0 when the run ends here (the file
+   could not be opened or processed, or its sets are inconsistent). */
+static int read_input(run_state *run, const char *path)
+{
+    FILE *fp = vel_fopen(path, "r");
+    if (fp == 0) {
+        vel_printf("Unable to open %s\n", path);
+        return 0;
+    }
+    if (read_pla(fp, 1, 1, TYPE_F | TYPE_D, &run->pla) == -1) {
+        vel_printf("Unable to process truth table in file %s\n", path);
+        vel_fclose(fp);
+        return 0;
+    }
+    run->pla->file_name = copy_string(path);
+    vel_fclose(fp);
+    if (check_consistency(run->pla, 0) != 0)
+        return 0;
+    if (summary || trace)
+        PLA_summary(run->pla);
+    return 1;
+}
+
+/* "primes": every prime of ON-set plus DC-set, as the chain of the
+   relatively essential, the partially redundant and the totally redundant
+   primes. */
+static void run_primes(PLA *P)
+{
+    set_family *primes = primes_consensus(cube2list(P->on_set, P->dc_set));
+    sf_free(P->on_set);
+    set_family *E, *Rt, *Rp;
+    irred_split_cover(primes, P->dc_set, &E, &Rt, &Rp, 0, 0);
+    sf_free(primes);
+    E->next_family = Rp;
+    Rp->next_family = Rt;
+    P->on_set = E;
+}
+
+static void run_exact(PLA *P, int max_extra_solutions, int grow_essentials)
+{
+    int exact_cover = vel_getenv("VEL_EXACT_COVER") != 0;
+    set_family *result = minimize_exact(P->on_set, P->dc_set, P->off_set, exact_cover,
+                                        max_extra_solutions, grow_essentials);
+    sf_free(P->on_set);
+    P->on_set = result;
+}
+
+/* Run the mode named by `mode' (an exact, case-sensitive match).  Returns 0
+   for an unknown mode. */
+static int run_mode(run_state *run, const char *mode)
+{
+    PLA *P = run->pla;
+    run->output_type = TYPE_F;
+    run->must_verify = 1;
+    if (strcmp(mode, "velmin") == 0) {
+        run->saved_on_set = sf_save(P->on_set);
+        P->on_set = velmin(P->on_set, P->dc_set, P->off_set);
+    } else if (strcmp(mode, "primes") == 0) {
+        run->must_verify = 0;
+        run_primes(P);
+    } else if (strcmp(mode, "qm") == 0) {
+        run->saved_on_set = sf_save(P->on_set);
+        run_exact(P, 0, 0);
+    } else if (strcmp(mode, "multi-full") == 0) {
+        run->saved_on_set = sf_save(P->on_set);
+        run_exact(P, 49, 1);
+    } else if (strcmp(mode, "multi-min") == 0) {
+        run->saved_on_set = sf_save(P->on_set);
+        run_exact(P, 49, 0);
+    } else if (strcmp(mode, "echo") == 0) {
+        run->output_type = TYPE_F | TYPE_D | TYPE_R;
+        run->must_verify = 0;
+    } else {
+        vel_printf("Unknown option %s\n", mode);
+        return 0;
+    }
+    return 1;
+}
+
+static void report(run_state *run, const char *mode)
+{
+    if (trace)
+        runtime();
+    if (summary || trace)
+        print_trace(run->pla->on_set, mode, util_cpu_time() - run->start);
+}
+
+/* Write every solution of the chain that verifies.  A solution that does
+   not verify is reported and skipped; the later ones are still verified
+   and written, and the run ends with the failure message. */
+static void write_output(run_state *run, const char *mode)
+{
+    PLA *P = run->pla;
+    set_family *first = P->on_set;
+    FILE *fp = vel_fopen(output_partial, "w");
+    if (fp == 0) {
+        vel_printf("Unable to open %s\n", output_name);
+        vel_printf("Failed to write truth table for mode  %s\n", mode);
+        return;
+    }
+    fprintf(fp, "# Truth table generated by vel_R\n");
+    fprintf(fp, "# %s\n", banner);
+    int failed = 0;
+    set_family *last_written = 0;
+    int i = 0;
+    for (set_family *F = first; F != 0; F = F->next_family, i++) {
+        if (run->must_verify && verify(F, run->saved_on_set, P->dc_set) != 0) {
+            vel_printf(" SOLUTION %d did not verify!\n", i);
+            P->on_set = last_written != 0 ? last_written : first;
+            check_consistency(P, 1);
+            failed = 1;
+            continue;
+        }
+        if (i > 0)
+            fprintf(fp, ".solution %d\n", i);
+        else if (F->next_family != 0)
+            fprintf(fp, ".solution 0\n");
+        P->on_set = F;
+        fprint_pla(fp, P, run->output_type);
+        fflush(fp);
+        last_written = F;
+    }
+    P->on_set = first;
+    int write_error = ferror(fp) != 0;
+    vel_fclose(fp);
+    if (write_error || rename(output_partial, output_name) != 0) {
+        remove(output_partial);
+        failed = 1;
+    }
+    if (failed)
+        vel_printf("Failed to write truth table for mode  %s\n", mode);
+}
+
+static void release_run(run_state *run)
+{
+    if (run->saved_on_set != 0)
+        sf_free(run->saved_on_set);
+    if (run->pla != 0)
+        free_PLA(run->pla);
+    VEL_FREE(cube.part_count);
+    setdown_cube();
+    sf_cleanup();
+    sm_cleanup();
+}
+
+extern "C" void vel_main(char **mode, char **path)
+{
+    /* static: the state must survive the longjmp back into this frame. */
+    static run_state run;
+    if (setjmp(ex_buf__) != 0) {
+        vel_printf("Call to velmin finished with errors.\n");
+        unwind_run();
+        memset(&run, 0, sizeof run);
+        return;
+    }
+    memset(&run, 0, sizeof run);
+    begin_run(&run);
+    if (read_input(&run, path[0]) && run_mode(&run, mode[0])) {
+        if (single_row_mv)
+            unravel_srmv_PLA(run.pla, run.output_type);
+        report(&run, mode[0]);
+        write_output(&run, mode[0]);
+    }
+    release_run(&run);
+}
