@@ -1,0 +1,221 @@
+/*
+ * complement.cpp -- the complement of a cover, by the unate recursive
+ * paradigm.
+ *
+ * Each level of the recursion reads in one order: the terminal cases (no
+ * member, one member, a member full once cofactored), the parts that no
+ * cube covers (their complement is peeled off as single-cube complements
+ * and the rest recursed on), then the statistics of massive_count: one
+ * active variable means a tautology, an all-unate cover is complemented on
+ * its compact monotone map (unate_complement.cpp), and a binate cover is
+ * split on the chosen variable, each half complemented, and the two
+ * results merged.
+ *
+ * The merge (merge_complements, shared with simplify) intersects each half
+ * with its splitting cube, joins the pairs of cubes that agree outside the
+ * splitting variable, and then raises cubes of one half into the other half
+ * where that stays inside the function: for a complement, where the raised
+ * cube misses the cofactored cover (strategy 1) or lies inside a cube of
+ * the other half (strategy 0).  The strategy is chosen by which check is
+ * cheaper, |L| + |R| cubes against the m members, or |L| against |R|.
+ */
+#include "unate.h"
+
+set_family *single_cube_complement(set p)
+{
+    set missing = cube.scratch[7];
+    set_family *R = sf_new(cube.num_vars, cube.num_parts);
+    int v, w;
+
+    set_diff(missing, cube.all_parts, p);
+    for (v = 0; v < cube.num_vars; v++) {
+        set mask = cube.var_part_mask[v];
+        for (w = cube.word_first[v]; w <= cube.word_last[v]; w++) {
+            if (missing[w] & mask[w])
+                break;
+        }
+        if (w > cube.word_last[v])
+            continue;
+        /* The new slot is zero-filled: its header gets the word count only. */
+        set_merge(GETSET(R, R->count), missing, cube.all_parts, mask);
+        R->count++;
+    }
+    return R;
+}
+
+/* Raise every active cube s of list into the other half o of variable v
+   where the raised cube meets no cube of the cofactored cover C.  A raised
+   cube's header keeps only its word count and FLAG_ACTIVE. */
+static void raise_by_cover(set *list, set_family *C, set o, int v)
+{
+    set q = cube.scratch[4];
+    set *ps, s, p, last;
+
+    for (ps = list; (s = *ps) != 0; ps++) {
+        if (!TESTP(s, FLAG_ACTIVE))
+            continue;
+        set_and(q, cube.var_part_mask[v], o);
+        set_or(q, q, s);
+        bool meets = false;
+        FOREACH_SET(C, p, last)
+        {
+            if (cdist0(p, q)) {
+                meets = true;
+                break;
+            }
+        }
+        if (!meets) {
+            set_copy(s, q);
+            s[0] = (word_t)LOOP(q) | FLAG_ACTIVE;
+        }
+    }
+}
+
+/* Raise every active cube s of list1 into the other half o of variable v
+   where s, moved into o, lies inside some cube of list2. */
+static void raise_by_other(set *list1, set *list2, set o, int v)
+{
+    set moved = cube.scratch[4], o_part = cube.scratch[5];
+    set *ps, *pt, s;
+
+    set_and(o_part, o, cube.var_part_mask[v]);
+    for (ps = list1; (s = *ps) != 0; ps++) {
+        if (!TESTP(s, FLAG_ACTIVE))
+            continue;
+        set_merge(moved, o, s, cube.var_part_mask[v]);
+        for (pt = list2; *pt != 0; pt++) {
+            if (setp_implies(moved, *pt)) {
+                set_or(s, s, o_part);
+                break;
+            }
+        }
+    }
+}
+
+set_family *merge_complements(cube_list T, set_family *L, set_family *R, set cl, set cr, int v,
+                              int strategy)
+{
+    set p, last;
+
+    FOREACH_SET(L, p, last)
+    {
+        set_and(p, p, cl);
+        SET(p, FLAG_ACTIVE);
+    }
+    FOREACH_SET(R, p, last)
+    {
+        set_and(p, p, cr);
+        SET(p, FLAG_ACTIVE);
+    }
+
+    /* Sorted with v masked out, the cubes that agree outside v are
+       neighbours across the two lists: each such pair becomes one cube. */
+    set_copy(cube.scratch[0], cube.var_part_mask[v]);
+    set *list_l = sf_list(L), *list_r = sf_list(R);
+    set_sort(list_l, (size_t)L->count, d1_order);
+    set_sort(list_r, (size_t)R->count, d1_order);
+    set *pl = list_l, *pr = list_r;
+    while (*pl != 0 && *pr != 0) {
+        int order = d1_order(pl, pr);
+        if (order == 0) {
+            RESET(*pr, FLAG_ACTIVE);
+            set_or(*pl, *pl, *pr);
+            pr++;
+        } else if (order > 0) {
+            pr++;
+        } else {
+            pl++;
+        }
+    }
+
+    if (strategy == 1) {
+        set_family *C = cubeunlist(T);
+        raise_by_cover(list_l, C, cr, v);
+        raise_by_cover(list_r, C, cl, v);
+        sf_free(C);
+    } else {
+        raise_by_other(list_l, list_r, cr, v);
+        raise_by_other(list_r, list_l, cl, v);
+    }
+    vel_free(list_l);
+    vel_free(list_r);
+
+    set_family *result = sf_new(L->count + R->count, cube.num_parts);
+    FOREACH_SET(L, p, last)
+    {
+        sf_addset(result, p);
+    }
+    FOREACH_SET(R, p, last)
+    {
+        if (TESTP(p, FLAG_ACTIVE))
+            sf_addset(result, p);
+    }
+    sf_free(L);
+    sf_free(R);
+    return result;
+}
+
+/* The complement of a binate list: split on the variable massive_count
+   chose, complement both halves, merge.  T is kept. */
+static set_family *complement_split(cube_list T)
+{
+    long m = CUBELIST_COUNT(T);
+    set cl = set_new(cube.num_parts), cr = set_new(cube.num_parts);
+    int v = binate_split_select(T, cl, cr);
+
+    set_family *L = complement(scofactor(T, cl, v));
+    set_family *R = complement(scofactor(T, cr, v));
+    long nl = L->count, nr = R->count;
+    int strategy = nl * nr > (nl + nr) * m ? 1 : 0;
+    set_family *result = merge_complements(T, L, R, cl, cr, v, strategy);
+
+    set_free(cl);
+    set_free(cr);
+    return result;
+}
+
+set_family *complement(cube_list T)
+{
+    int m = CUBELIST_COUNT(T);
+    set c = T[0];
+    set_family *result;
+
+    if (m == 0) {
+        result = sf_new(1, cube.num_parts);
+        sf_addset(result, cube.all_parts);
+    } else if (m == 1) {
+        set_or(c, c, *CUBELIST_FIRST(T));
+        result = single_cube_complement(c);
+    } else if (cubelist_has_full_row(T)) {
+        result = sf_new(0, cube.num_parts);
+    } else {
+        set u = cubelist_union(T, set_new(cube.num_parts));
+        if (!setp_equal(u, cube.all_parts)) {
+            /* Points outside u are in the complement whatever the members
+               are; the rest is the complement of T with those parts added
+               to its cofactor cube. */
+            set_family *K = single_cube_complement(u);
+            set_diff(u, cube.all_parts, u);
+            set_or(c, c, u);
+            set_free(u);
+            return sf_append(complement(T), K);
+        }
+        set_free(u);
+
+        massive_count(T);
+        if (cdata.active_var_count == 1) {
+            result = sf_new(0, cube.num_parts);
+        } else if (cdata.active_var_count == cdata.unate_var_count) {
+            set_family *U = map_cover_to_unate(T);
+            cubelist_free(T);
+            U = unate_compl(U);
+            result = map_unate_to_cover(U);
+            sf_free(U);
+            return result;
+        } else {
+            result = complement_split(T);
+        }
+    }
+    cubelist_free(T);
+    return result;
+}

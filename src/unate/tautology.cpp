@@ -1,0 +1,102 @@
+/*
+ * tautology.cpp -- whether a cover covers every point, and whether a cover
+ * contains a cube.
+ *
+ * A cube p lies inside a cover F exactly when F cofactored by p is a
+ * tautology, so both questions are one recursion.  Each level tries the
+ * cheap decisions first: a member full once cofactored (yes), a part that
+ * no cube covers (no), an all-unate cover (no, having no full member), a
+ * single active variable with all its parts covered (yes).  Unate variables
+ * are reduced away in place: a cover is a tautology exactly when its
+ * members that are full in every unate variable are, so the others are
+ * dropped and the tests repeated.  A cover whose best variable is lightly
+ * used is checked for independent components: two covers over disjoint
+ * active variables sum to a tautology only when one of them is one.  What
+ * is left is split on the chosen variable; the right half is only looked
+ * at when the left half is a tautology.
+ */
+#include "unate.h"
+
+/* Drop, in place, the members of T that are not full in every unate
+   variable of cdata. */
+static void taut_unate_reduce(cube_list T)
+{
+    set mask = set_copy(cube.scratch[0], cube.no_parts);
+    set with_c = cube.scratch[1];
+    set *pp, f;
+    int v;
+
+    for (v = 0; v < cube.num_vars; v++) {
+        if (cdata.var_unate[v])
+            set_or(mask, mask, cube.var_part_mask[v]);
+    }
+    set *last = CUBELIST_FIRST(T);
+    FOREACH_CUBELIST(T, pp, f)
+    {
+        if (setp_implies(mask, set_or(with_c, f, T[0])))
+            *last++ = f;
+    }
+    cubelist_terminate(T, last);
+}
+
+int taut_special_cases(cube_list T)
+{
+    if (cubelist_has_full_row(T)) {
+        cubelist_free(T);
+        return 1;
+    }
+
+    for (;;) {
+        if (!setp_equal(cubelist_union(T, cube.scratch[0]), cube.all_parts)) {
+            cubelist_free(T);
+            return 0;
+        }
+        massive_count(T);
+        if (cdata.unate_var_count == cdata.active_var_count) {
+            cubelist_free(T);
+            return 0;
+        }
+        if (cdata.active_var_count == 1) {
+            cubelist_free(T);
+            return 1;
+        }
+        if (cdata.unate_var_count == 0)
+            break;
+        taut_unate_reduce(T);
+    }
+
+    /* A split on a variable with few zeros leaves halves nearly as large as
+       T; look for independent components first. */
+    if (cdata.zeros_per_var[cdata.best_var] >= CUBELIST_COUNT(T) / 2)
+        return 2;
+    cube_list A, B;
+    if (cubelist_partition(T, &A, &B) == 0)
+        return 2;
+    cubelist_free(T);
+    if (tautology(A) == 1) {
+        cubelist_free(B);
+        return 1;
+    }
+    return tautology(B);
+}
+
+int tautology(cube_list T)
+{
+    int r = taut_special_cases(T);
+    if (r == 2) {
+        set cl = set_new(cube.num_parts), cr = set_new(cube.num_parts);
+        int v = binate_split_select(T, cl, cr);
+        r = tautology(scofactor(T, cl, v));
+        if (r == 1)
+            r = tautology(scofactor(T, cr, v));
+        cubelist_free(T);
+        set_free(cl);
+        set_free(cr);
+    }
+    return r;
+}
+
+int cube_is_covered(cube_list T, set p)
+{
+    return tautology(cofactor(T, p));
+}
