@@ -1,0 +1,160 @@
+/*
+ * check.cpp -- the summary of a record, the consistency check of its three
+ * sets and the verification of a result.
+ *
+ * The consistency check intersects the sets pairwise (cv_intersect) and
+ * asks whether their union is the whole space (tautology); when it is not,
+ * the complement of the union shows what was left unspecified.  The
+ * verification asks of every cube of each cover whether the other cover
+ * together with the DC-set contains it.
+ *
+ * cv_intersect gathers the raw pairwise intersections in batches of 500
+ * cubes, removes contained cubes from each batch and merges it into the
+ * result, so that the raw intersections never have to be held at once.
+ */
+#include "../host/options.h"
+#include "../host/stats.h"
+#include "../unate/unate.h"
+#include "pla.h"
+
+void PLA_summary(PLA *P)
+{
+    vel_printf("# PLA is %s", P->file_name != 0 ? P->file_name : "");
+    if (cube.num_binary_vars == cube.num_vars - 1) {
+        int out = cube.output_var;
+        vel_printf(" with %d inputs and %d outputs\n", cube.num_binary_vars,
+                   cube.part_last[out] - cube.part_first[out] + 1);
+    } else {
+        vel_printf(" with %d variables (%d binary, mv sizes", cube.num_vars, cube.num_binary_vars);
+        for (int v = cube.num_binary_vars; v < cube.num_vars; v++)
+            vel_printf(" %d", cube.part_last[v] - cube.part_first[v] + 1);
+        vel_printf(")\n");
+    }
+    vel_printf("# ON-set cost is  %s\n", print_cost(P->on_set));
+    vel_printf("# OFF-set cost is %s\n", print_cost(P->off_set));
+    vel_printf("# DC-set cost is  %s\n", print_cost(P->dc_set));
+    if (P->phase != 0)
+        vel_printf("# phase is %s\n", pc1(P->phase));
+    if (P->pair != 0) {
+        vel_printf("# two-bit decoders:");
+        for (int i = 0; i < P->pair->count; i++)
+            vel_printf(" (%d %d)", P->pair->first_var[i], P->pair->second_var[i]);
+        vel_printf("\n");
+    }
+    for (symbolic_decl *d = P->symbolic; d != 0; d = d->next) {
+        vel_printf("# symbolic: ");
+        for (symbolic_member *m = d->members; m != 0; m = m->next)
+            vel_printf(" %d", m->var);
+        vel_printf("\n");
+    }
+    for (symbolic_decl *d = P->symbolic_output; d != 0; d = d->next) {
+        vel_printf("# output symbolic: ");
+        for (symbolic_member *m = d->members; m != 0; m = m->next)
+            vel_printf(" %d", m->part);
+        vel_printf("\n");
+    }
+}
+
+/* Report one pairwise intersection; 1 when the two sets meet. */
+static int report_overlap(set_family *A, set_family *B, const char *overlap, const char *disjoint)
+{
+    set_family *X = cv_intersect(A, B);
+    int met = X->count > 0;
+    if (met) {
+        vel_printf("%s", overlap);
+        if (verbose_debug)
+            cprint(X);
+    } else if (verbose_debug) {
+        vel_printf("%s", disjoint);
+    }
+    sf_free(X);
+    return met;
+}
+
+int check_consistency(PLA *P, int verbose)
+{
+    int result = 0;
+    if (verbose && report_overlap(P->on_set, P->dc_set,
+                                  "Some minterm(s) belong to both the ON-SET and DC-SET !\n",
+                                  "ON-SET and DC-SET are disjoint\n"))
+        result = 1;
+    if (report_overlap(P->on_set, P->off_set,
+                       "Some minterm(s) belong to both the ON-SET and OFF-SET !\n",
+                       "ON-SET and OFF-SET are disjoint\n"))
+        result = 1;
+    if (report_overlap(P->dc_set, P->off_set,
+                       "Some minterm(s) belong to both the OFF-SET and DC-SET !\n",
+                       "DC-SET and OFF-SET are disjoint\n"))
+        result = 1;
+    if (tautology(cube3list(P->on_set, P->dc_set, P->off_set))) {
+        if (verbose_debug)
+            vel_printf("Union of ON-SET, OFF-SET and DC-SET is the universe\n");
+        return result;
+    }
+    set_family *X = complement(cube3list(P->on_set, P->dc_set, P->off_set));
+    vel_printf("There are minterms left unspecified !\n");
+    if (verbose_debug)
+        cprint(X);
+    sf_free(X);
+    return 1;
+}
+
+/* Whether every cube of F lies in the cover of A and B; prints message for
+   each cube that does not (only the first unless verbose_debug is on). */
+static int check_covered(set_family *F, set_family *A, set_family *B, const char *message)
+{
+    int result = 0;
+    cube_list T = cube2list(A, B);
+    set p, last;
+    FOREACH_SET(F, p, last)
+    {
+        if (cube_is_covered(T, p))
+            continue;
+        vel_printf("%s", message);
+        result = 1;
+        if (!verbose_debug)
+            break;
+        vel_printf("%s\n", pc1(p));
+    }
+    cubelist_free(T);
+    return result;
+}
+
+int verify(set_family *F, set_family *old_F, set_family *dc)
+{
+    int result = check_covered(F, old_F, dc, "some minterm in F is not covered by Fold u Dold\n");
+    if (check_covered(old_F, F, dc, "some minterm in Fold is not covered by F u Dold\n"))
+        result = 1;
+    return result;
+}
+
+#define CV_BATCH 500
+
+static set_family *merge_batch(set_family *result, set_family *batch)
+{
+    batch = sf_contain(batch);
+    return result == 0 ? batch : sf_union(result, batch);
+}
+
+set_family *cv_intersect(set_family *A, set_family *B)
+{
+    set_family *result = 0;
+    set_family *batch = sf_new(CV_BATCH, cube.num_parts);
+    set meet = set_new(cube.num_parts);
+    set a, last_a, b, last_b;
+    FOREACH_SET(A, a, last_a)
+    {
+        FOREACH_SET(B, b, last_b)
+        {
+            if (!cdist0(a, b))
+                continue;
+            sf_addset(batch, set_and(meet, a, b));
+            if (batch->count == CV_BATCH) {
+                result = merge_batch(result, batch);
+                batch = sf_new(CV_BATCH, cube.num_parts);
+            }
+        }
+    }
+    set_free(meet);
+    return merge_batch(result, batch);
+}

@@ -1,0 +1,238 @@
+/*
+ * cubeline.cpp -- one cube line of a PLA file into up to three cubes.
+ *
+ * A cube line gives one value per binary input (a character each), the
+ * parts of every multiple-valued input (a character per part, or a value
+ * name when the variable was declared with a negative size) and one
+ * character per output.  The inputs are the same for the ON-set, DC-set and
+ * OFF-set cubes the line may produce; the output characters decide which of
+ * the three receive which outputs, under the type bits in force.
+ *
+ * Under .vosk the last three variables are present state, next state and
+ * outputs.  A line then states one transition: its ON-set cube holds the
+ * given next state, its OFF-set cube every other next state, and next-state
+ * names are looked up among the present-state names.  The special handling
+ * applies only when the geometry has at least three multiple-valued
+ * variables; otherwise the file is rejected after parsing anyway and its
+ * lines are read plainly.
+ *
+ * A malformed line never stops the run: it is reported, echoed and dropped.
+ * The work cubes are scratch slots 0 (ON-set), 1 (OFF-set) and 2 (DC-set).
+ */
+#include <cstring>
+
+#include "../host/options.h"
+#include "pla.h"
+
+/* Report and echo the rest of a dropped line. */
+static void ignore_line(FILE *fp)
+{
+    int c;
+    vel_printf("warning): input line #%d ignored\n", line_number);
+    while ((c = pla_getc(fp)) != EOF && c != '\n')
+        vel_printf("%c", c);
+    vel_printf("\n");
+    line_number++;
+}
+
+/* A newline inside a cube: the cube goes on on the next line. */
+static void continue_line(void)
+{
+    if (!span_warned) {
+        vel_printf("product term(s) %s\n", "span more than one line (warning only)");
+        span_warned = 1;
+    }
+    line_number++;
+}
+
+static int is_skipped(int c)
+{
+    return c == ' ' || c == '\t' || c == '|';
+}
+
+/* A blank-delimited value name: leading white space (newlines included)
+   skipped, the character ending the token left in the stream.  Returns 0
+   when the file ends first. */
+static int read_token(FILE *fp, word_buffer *w)
+{
+    int c;
+    int len = 0;
+    while ((c = pla_getc(fp)) != EOF &&
+           (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'))
+        ;
+    if (c == EOF)
+        return 0;
+    while (c != EOF && c != ' ' && c != '\t' && c != '\n' && c != '\v' && c != '\f' && c != '\r') {
+        word_buffer_put(w, len++, c);
+        c = pla_getc(fp);
+    }
+    if (c != EOF && c != '\r')
+        ungetc(c, fp);
+    return 1;
+}
+
+static int vosk_geometry(void)
+{
+    return vosk && cube.num_vars - cube.num_binary_vars >= 3;
+}
+
+/* The part a value name of variable v stands for, or -1 after the
+   "too small" message.  Names are entered in the table of their variable
+   in order of first appearance; next-state names under .vosk share the
+   table of the present state. */
+static int named_part(PLA *P, int v, const char *token)
+{
+    int name_var = v;
+    int offset = 0;
+    if (vosk_geometry() && v == cube.num_vars - 2) {
+        name_var = cube.num_vars - 3;
+        offset = cube.part_last[name_var] - cube.part_first[name_var] + 1;
+    }
+    if (P->label == 0)
+        PLA_labels(P);
+    for (int j = cube.part_first[name_var]; j <= cube.part_last[name_var]; j++) {
+        if (P->label[j] == 0)
+            P->label[j] = pla_strdup(token);
+        else if (strcmp(P->label[j], token) != 0)
+            continue;
+        int part = j + offset;
+        if (part > cube.part_last[v])
+            break;
+        return part;
+    }
+    vel_printf("declared size of variable %d (counting from variable 0) is too small\n", v);
+    return -1;
+}
+
+/* Binary inputs into cf; 0 when the line must be dropped. */
+static int read_binary_inputs(FILE *fp, set cf)
+{
+    for (int i = 0; i < cube.num_binary_vars; i++) {
+        for (;;) {
+            int c = pla_getc(fp);
+            if (c == '0') {
+                set_insert(cf, 2 * i);
+            } else if (c == '1') {
+                set_insert(cf, 2 * i + 1);
+            } else if (c == '-' || c == '2') {
+                set_insert(cf, 2 * i);
+                set_insert(cf, 2 * i + 1);
+            } else if (c == '?') {
+            } else if (is_skipped(c)) {
+                continue;
+            } else if (c == '\n') {
+                continue_line();
+                continue;
+            } else {
+                return 0;
+            }
+            break;
+        }
+    }
+    return 1;
+}
+
+/* Multiple-valued inputs into cf; 0 when the line must be dropped. */
+static int read_mv_inputs(FILE *fp, PLA *P, set cf)
+{
+    for (int v = cube.num_binary_vars; v < cube.num_vars - 1; v++) {
+        if (cube.part_count[v] < 0) {
+            if (!read_token(fp, &reader_word))
+                return 0;
+            const char *token = reader_word.text;
+            if (strcmp(token, "-") == 0 || strcmp(token, "ANY") == 0) {
+                if (!(vosk_geometry() && v == cube.num_vars - 2))
+                    set_or(cf, cf, cube.var_part_mask[v]);
+            } else if (strcmp(token, "~") != 0) {
+                int part = named_part(P, v, token);
+                if (part < 0)
+                    return 0;
+                set_insert(cf, part);
+            }
+            continue;
+        }
+        for (int j = cube.part_first[v]; j <= cube.part_last[v];) {
+            int c = pla_getc(fp);
+            if (c == '1') {
+                set_insert(cf, j);
+                j++;
+            } else if (c == '0') {
+                j++;
+            } else if (c == '\n')
+                continue_line();
+            else if (!is_skipped(c))
+                return 0;
+        }
+    }
+    return 1;
+}
+
+void read_cube(FILE *fp, PLA *P)
+{
+    set cf = cube.scratch[0];
+    set cr = cube.scratch[1];
+    set cd = cube.scratch[2];
+    set_clear(cf, cube.num_parts);
+
+    if (!read_binary_inputs(fp, cf) || !read_mv_inputs(fp, P, cf)) {
+        ignore_line(fp);
+        return;
+    }
+
+    int save_on = 0, save_dc = 0, save_off = 0;
+    int state_machine = vosk_geometry();
+    if (state_machine) {
+        set_xor(cr, cf, cube.var_part_mask[cube.num_vars - 2]);
+        save_on = save_off = 1;
+    } else {
+        set_copy(cr, cf);
+    }
+    set_copy(cd, cf);
+
+    int out = cube.output_var;
+    if (out < 0 || cube.part_first[out] > cube.part_last[out]) {
+        if (state_machine) {
+            sf_addset(P->on_set, cf);
+            sf_addset(P->off_set, cr);
+        }
+        return;
+    }
+    for (int j = cube.part_first[out]; j <= cube.part_last[out];) {
+        int c = pla_getc(fp);
+        if (c == '1' || c == '4') {
+            if (P->pla_type & TYPE_F) {
+                set_insert(cf, j);
+                save_on = 1;
+            }
+            j++;
+        } else if (c == '0' || c == '3') {
+            if (P->pla_type & TYPE_R) {
+                set_insert(cr, j);
+                save_off = 1;
+            }
+            j++;
+        } else if (c == '-' || c == '2') {
+            if (P->pla_type & TYPE_D) {
+                set_insert(cd, j);
+                save_dc = 1;
+            }
+            j++;
+        } else if (c == '~') {
+            j++;
+        } else if (is_skipped(c)) {
+        } else if (c == '\n') {
+            continue_line();
+        } else {
+            if (c == 'c')
+                vel_printf("QCA 'c' term not yet supported.\n");
+            ignore_line(fp);
+            return;
+        }
+    }
+    if (save_on)
+        sf_addset(P->on_set, cf);
+    if (save_dc)
+        sf_addset(P->dc_set, cd);
+    if (save_off)
+        sf_addset(P->off_set, cr);
+}

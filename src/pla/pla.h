@@ -1,0 +1,218 @@
+/*
+ * pla.h -- the PLA record, its reader, its writer and its checks.
+ *
+ * A PLA record holds what one PLA file describes: the ON-set, DC-set and
+ * OFF-set covers under the current cube geometry, the names of the parts and
+ * the optional .phase, .pair, .symbolic and .symbolic-output declarations.
+ * The record owns everything it points to; free_PLA releases it all.
+ *
+ * The header works as a table of contents: declarations are grouped under
+ * the file that implements them.
+ */
+#ifndef VELMIN_PLA_H
+#define VELMIN_PLA_H
+
+#include <cstdio>
+
+#include "../cube/cube.h"
+
+/* ---- type bits ------------------------------------------------------- */
+
+/* Which sets the cube lines carry (and which the writer writes). */
+#define TYPE_F 1
+#define TYPE_D 2
+#define TYPE_R 4
+/* Further words accepted by .type; no cube line stores anything for them
+   unless they come with one of the three bits above. */
+#define TYPE_QUINTLE 8
+#define TYPE_EQUATIONS 16
+#define TYPE_VOSK 128
+#define TYPE_CONSTRAINTS 256
+#define TYPE_SYMBOLIC_CONSTRAINTS 512
+
+struct pla_type_entry {
+    const char *key;
+    int value;
+};
+
+/* The words of .type, each key with its leading "-"; ended by a row with a
+   null key. */
+extern const pla_type_entry pla_types[];
+
+/* The message for a geometry of more parts than a set can hold. */
+#define PLA_TOO_LARGE "PLA too large: a cube cannot hold more than 32736 parts"
+
+/* ---- the record ------------------------------------------------------ */
+
+/* .pair: each entry is a variable index plus 1. */
+struct pla_pair {
+    int count;
+    int *first_var;
+    int *second_var;
+};
+
+struct symbolic_member {
+    int var;  /* variable number */
+    int part; /* position of the part within its variable, from 0 */
+    symbolic_member *next;
+};
+
+struct symbolic_name {
+    char *name; /* owned, unless the symbolic mapping moved it to label[] */
+    symbolic_name *next;
+};
+
+struct symbolic_decl {
+    symbolic_member *members;
+    int member_count;
+    symbolic_name *names;
+    int name_count;
+    symbolic_decl *next;
+};
+
+struct PLA {
+    set_family *on_set;  /* ON-set; after a mode, the first of the result chain */
+    set_family *dc_set;  /* DC-set */
+    set_family *off_set; /* OFF-set */
+    char *file_name;     /* copy of the input path, or null */
+    int pla_type;        /* TYPE_* bits: which sets the cube lines carry */
+    set phase;           /* full cube minus the outputs of phase 0, or null */
+    pla_pair *pair;
+    char **label; /* num_parts names (each may be null), or null */
+    symbolic_decl *symbolic;
+    symbolic_decl *symbolic_output;
+};
+
+/* ---- record.cpp: lifetime of the record ------------------------------ */
+
+/* A new record with every field empty and pla_type 0. */
+PLA *new_PLA(void);
+/* Give the record a label array of num_parts null entries (releasing any
+   label array it had). */
+void PLA_labels(PLA *P);
+/* Release the record and everything it owns: every cover of the chain that
+   starts at on_set, dc_set, off_set, phase, pair, labels, file_name and the
+   symbolic declarations. P may be null. */
+void free_PLA(PLA *P);
+/* Release a declaration list with its members and names. */
+void free_symbolic_list(symbolic_decl *list);
+
+/* ---- words.cpp: words, lines and names of the reader ----------------- */
+
+/* A growing text buffer for the words of the reader. */
+struct word_buffer {
+    char *text;
+    int size; /* bytes allocated */
+    int end;  /* the character that ended the last word, EOF included */
+};
+
+void word_buffer_init(word_buffer *w);
+void word_buffer_free(word_buffer *w);
+/* Append one character to w at position len, growing it; keeps it
+   NUL-terminated. */
+void word_buffer_put(word_buffer *w, int len, int c);
+
+/* The reader's word buffer, shared by the keyword parser and the cube-line
+   reader; parse_pla starts it afresh and releases it when it returns. */
+extern word_buffer reader_word;
+
+/* Reader state: the number of the line being read (from 1) and whether the
+   continuation warning has been printed in this parse. */
+extern int line_number;
+extern int span_warned;
+
+/* Skip white space, then read one blank-separated word into w (the byte
+   0xFF alone when the file ends first); the white-space character ending
+   the word is consumed.  Returns w->text. */
+char *get_word(FILE *fp, word_buffer *w);
+/* Whether the last word of w stands for the end of the file rather than
+   for a word of the file. */
+int word_at_eof(FILE *fp, const word_buffer *w);
+/* An owned copy of s. */
+char *pla_strdup(const char *s);
+/* Consume the rest of the current line (through its newline), echoing it
+   and a final newline when echo is nonzero; counts the line. */
+void skip_line(FILE *fp, int echo);
+/* Find the variable and the position of the part that word names.  Without
+   part names the word is a decimal number used as both.  Returns 1 and sets
+   *var and *part, or returns 0. */
+int label_index(PLA *P, const char *word, int *var, int *part);
+/* Read a character, reading "\r\n" as "\n". */
+int pla_getc(FILE *fp);
+/* Read a signed decimal number after any white space into *value (values
+   beyond the range of an int saturate).  Returns 1, or 0 when there is no
+   number. */
+int read_number(FILE *fp, int *value);
+
+/* ---- cubeline.cpp: one cube line ------------------------------------- */
+
+/* Read the rest of one cube line (its first character pushed back) and
+   append its ON-, DC- and OFF-set cubes to the record's covers, which must
+   exist.  Malformed lines are warned about and dropped. */
+void read_cube(FILE *fp, PLA *P);
+
+/* ---- read.cpp: keywords and the read driver -------------------------- */
+
+/* Read a PLA file into a new record stored in *PLA_return before parsing
+   starts (the caller owns it on every path).  Returns 1, or -1 when no cube
+   line was read or the .vosk sizes differ.  On 1 the record holds on_set,
+   dc_set and off_set and the geometry is set up; the set the type does not
+   give is derived by complementation as need_dc_set/need_off_set ask. */
+int read_pla(FILE *fp, int need_dc_set, int need_off_set, int type, PLA **PLA_return);
+/* Parse the file into P up to its end or .e/.end. */
+void parse_pla(FILE *fp, PLA *P);
+/* Read the two ";"-ended lists of a .symbolic or .symbolic-output
+   declaration.  Returns 1 and stores the new declaration, or 0. */
+int read_symbolic(FILE *fp, PLA *P, word_buffer *word, symbolic_decl **retval);
+
+/* ---- names.cpp: names for the writer -------------------------------- */
+
+/* Give the record the labels its text needs to read back to the same
+   function: a distinct name for every value of a multiple-valued input
+   when single_row_mv is on, and a name for every part of a group (binary
+   inputs, outputs, the values of one variable) of which some part has one.
+   Kept names stay; made ones come from positions. */
+void pla_name_parts(PLA *P);
+
+/* ---- write.cpp: the writer ------------------------------------------- */
+
+/* Write the record as a PLA, its covers chosen by the TYPE_* bits of
+   output_type (1: ON-set only, ending with ".e"; otherwise ending ".end"). */
+void fprint_pla(FILE *fp, PLA *P, int output_type);
+void fpr_header(FILE *fp, PLA *P, int output_type);
+/* One cube line; out_map[0] stands for an absent output, out_map[1] for a
+   present one. */
+void print_cube(FILE *fp, PLA *P, set c, const char *out_map);
+/* Number of parts of variable var present in c. */
+int num_input_values_used(set c, int var);
+
+/* ---- cubetext.cpp: cube text for console messages -------------------- */
+
+/* Room needed by fmt_cube for any cube of the current geometry, NUL
+   included. */
+int fmt_cube_size(void);
+/* Write the console text of c into buf (at least fmt_cube_size() bytes);
+   returns buf. */
+char *fmt_cube(set c, const char *out_map, char *buf);
+/* fmt_cube with the map "01" into one of two static buffers, so that two
+   cubes can be shown in one message. */
+char *pc1(set c);
+char *pc2(set c);
+/* Print each cube of T with pc1, one a line. */
+void cprint(set_family *T);
+
+/* ---- check.cpp: summary, consistency and verification ---------------- */
+
+void PLA_summary(PLA *P);
+/* 0 when the sets are disjoint and cover every minterm, 1 otherwise (the
+   ON-set/DC-set overlap is checked only when verbose is nonzero); prints
+   its findings. */
+int check_consistency(PLA *P, int verbose);
+/* 0 when F and old_F are equivalent modulo dc, 1 otherwise; prints its
+   findings; changes none of the covers. */
+int verify(set_family *F, set_family *old_F, set_family *dc);
+/* New cover: the pairwise intersections of the cubes of A and B, free of
+   contained cubes.  A and B are not changed. */
+set_family *cv_intersect(set_family *A, set_family *B);
+
+#endif

@@ -1,0 +1,111 @@
+/*
+ * read.cpp -- the read driver: a PLA file into a complete record.
+ *
+ * After the parse the record holds the sets the cube lines gave.  The
+ * driver then folds a .vosk state machine's next-state variable into the
+ * outputs, derives the one set the file type leaves out (the OFF-set of an
+ * F or FD file, the DC-set of an FR file, the ON-set of an R or DR file) by
+ * complementation, and maps the symbolic declarations into ordinary
+ * multiple-valued variables.  A symbolic output mapping rewrites the ON-set,
+ * so the OFF-set is complemented again after it.
+ */
+#include "../host/options.h"
+#include "../host/stats.h"
+#include "../symbolic/symbolic.h"
+#include "../unate/unate.h"
+#include "pla.h"
+
+/* Merge the next-state variable of a state machine into the outputs.
+   Returns 0 after the message when the last three variables do not have
+   the shape of one. */
+static int fold_state_machine(PLA *P)
+{
+    int n = cube.num_vars;
+    if (n - cube.num_binary_vars < 3 || cube.part_count[n - 3] != cube.part_count[n - 2]) {
+        vel_printf(" with .vosk option, third to last and second\n");
+        vel_printf("to last variables must be the same size.\n");
+        return 0;
+    }
+    int present = cube.part_first[n - 3];
+    int next = cube.part_first[n - 2];
+    for (int k = 0; P->label != 0 && k < cube.part_count[n - 2]; k++) {
+        vel_free(P->label[next + k]);
+        P->label[next + k] = P->label[present + k] ? pla_strdup(P->label[present + k]) : 0;
+    }
+    cube.part_count[n - 2] += cube.part_count[n - 1];
+    cube.num_vars--;
+    setdown_cube();
+    cube_setup();
+    return 1;
+}
+
+static set_family *complement_of(set_family *A, set_family *B)
+{
+    return complement(cube2list(A, B));
+}
+
+/* Derive at most one set, by the whole of pla_type. */
+static void derive_missing_set(PLA *P, int need_dc_set, int need_off_set)
+{
+    int type = P->pla_type;
+    if (need_off_set && (type == TYPE_F || type == (TYPE_F | TYPE_D))) {
+        set_family *R = complement_of(P->on_set, P->dc_set);
+        sf_free(P->off_set);
+        P->off_set = R;
+    } else if (need_dc_set && type == (TYPE_F | TYPE_R)) {
+        set_family *X = d1merge(sf_join(P->on_set, P->off_set), cube.num_vars - 1);
+        set_family *D = complement(cube1list(X));
+        sf_free(X);
+        sf_free(P->dc_set);
+        P->dc_set = D;
+    } else if (type == TYPE_R || type == (TYPE_D | TYPE_R)) {
+        set_family *F = complement_of(P->dc_set, P->off_set);
+        sf_free(P->on_set);
+        P->on_set = F;
+    }
+}
+
+int read_pla(FILE *fp, int need_dc_set, int need_off_set, int type, PLA **PLA_return)
+{
+    cost_record cost;
+    PLA *P = new_PLA();
+    *PLA_return = P;
+    P->pla_type = type;
+    int64_t start = util_cpu_time();
+
+    parse_pla(fp, P);
+    if (P->on_set == 0)
+        return -1;
+    for (int v = 0; v < cube.num_vars; v++)
+        if (cube.part_count[v] < 0)
+            cube.part_count[v] = -cube.part_count[v];
+    if (vosk && !fold_state_machine(P))
+        return -1;
+    if (trace)
+        totals(start, TIME_READ, P->on_set, &cost);
+
+    start = util_cpu_time();
+    if (pos || P->phase != 0 || P->symbolic_output != 0)
+        need_off_set = 1;
+    derive_missing_set(P, need_dc_set, need_off_set);
+    if (trace)
+        totals(start, TIME_COMPL, P->off_set, &cost);
+
+    if (P->symbolic != 0) {
+        start = util_cpu_time();
+        map_symbolic(P);
+        if (trace)
+            print_trace(P->on_set, "MAP-INPUT  ", util_cpu_time() - start);
+    }
+    if (P->symbolic_output != 0) {
+        start = util_cpu_time();
+        map_output_symbolic(P);
+        if (trace)
+            print_trace(P->on_set, "MAP-OUTPUT ", util_cpu_time() - start);
+        start = util_cpu_time();
+        sf_free(P->off_set);
+        P->off_set = complement_of(P->on_set, P->dc_set);
+        totals(start, TIME_COMPL, P->off_set, &cost);
+    }
+    return 1;
+}

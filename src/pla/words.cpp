@@ -1,0 +1,183 @@
+/*
+ * words.cpp -- the lexical layer of the PLA reader: characters, words,
+ * numbers, lines, and the lookup of a variable by the name of a part.
+ *
+ * Characters are read through pla_getc, which folds the "\r\n" line end
+ * into "\n" so that files written on either platform read alike.  It looks
+ * one character ahead only after a carriage return and pushes that
+ * character back when it is not a newline; callers never push back a
+ * carriage return, so at most one character is ever pushed back.
+ *
+ * Words have no length limit: they are collected in a word_buffer that
+ * grows through the host allocator.  Numbers are read by hand rather than
+ * with the runtime's formatted input, so that a value beyond the range of an
+ * int saturates instead of being undefined; the size checks of the reader
+ * then reject it.
+ */
+#include <climits>
+#include <cstring>
+
+#include "pla.h"
+
+word_buffer reader_word;
+int line_number;
+int span_warned;
+
+int pla_getc(FILE *fp)
+{
+    int c = getc(fp);
+    if (c == '\r') {
+        int next = getc(fp);
+        if (next == '\n')
+            return '\n';
+        if (next != EOF)
+            ungetc(next, fp);
+    }
+    return c;
+}
+
+void word_buffer_init(word_buffer *w)
+{
+    w->text = 0;
+    w->size = 0;
+    w->end = EOF;
+}
+
+void word_buffer_free(word_buffer *w)
+{
+    vel_free(w->text);
+    word_buffer_init(w);
+}
+
+void word_buffer_put(word_buffer *w, int len, int c)
+{
+    if (len + 2 > w->size) {
+        int size = w->size < 64 ? 64 : w->size;
+        while (len + 2 > size) {
+            if (size > INT_MAX / 2)
+                fatal("word too long");
+            size *= 2;
+        }
+        w->text = VEL_REALLOC(char, w->text, size);
+        w->size = size;
+    }
+    w->text[len] = (char)c;
+    w->text[len + 1] = '\0';
+}
+
+static int is_white(int c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+char *get_word(FILE *fp, word_buffer *w)
+{
+    int c;
+    int len = 0;
+    while ((c = pla_getc(fp)) != EOF && is_white(c))
+        ;
+    word_buffer_put(w, len++, c == EOF ? 0xff : c);
+    if (c != EOF)
+        while ((c = pla_getc(fp)) != EOF && !is_white(c))
+            word_buffer_put(w, len++, c);
+    w->end = c;
+    return w->text;
+}
+
+int word_at_eof(FILE *fp, const word_buffer *w)
+{
+    return feof(fp) && (unsigned char)w->text[0] == 0xff && w->text[1] == '\0';
+}
+
+char *pla_strdup(const char *s)
+{
+    size_t n = strlen(s) + 1;
+    char *r = VEL_ALLOC(char, n);
+    memcpy(r, s, n);
+    return r;
+}
+
+void skip_line(FILE *fp, int echo)
+{
+    int c;
+    while ((c = pla_getc(fp)) != EOF && c != '\n')
+        if (echo)
+            vel_printf("%c", c);
+    if (echo)
+        vel_printf("\n");
+    line_number++;
+}
+
+/* Leading white space, an optional sign and at least one digit; the
+   character after the digits is pushed back.  Out-of-range values
+   saturate at INT_MIN or INT_MAX. */
+int read_number(FILE *fp, int *value)
+{
+    int c;
+    while ((c = pla_getc(fp)) != EOF && is_white(c))
+        ;
+    int negative = 0;
+    if (c == '-' || c == '+') {
+        negative = c == '-';
+        c = pla_getc(fp);
+    }
+    if (c < '0' || c > '9') {
+        if (c != EOF && c != '\r')
+            ungetc(c, fp);
+        return 0;
+    }
+    long long v = 0;
+    while (c >= '0' && c <= '9') {
+        if (v <= (long long)INT_MAX + 1)
+            v = v * 10 + (c - '0');
+        c = pla_getc(fp);
+    }
+    if (c != EOF && c != '\r')
+        ungetc(c, fp);
+    if (negative)
+        v = -v;
+    *value = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : (int)v;
+    return 1;
+}
+
+/* The same rule for a whole word: optional sign and digits, anything
+   after the digits ignored. */
+static int word_number(const char *s, int *value)
+{
+    while (is_white((unsigned char)*s))
+        s++;
+    int negative = 0;
+    if (*s == '-' || *s == '+')
+        negative = *s++ == '-';
+    if (*s < '0' || *s > '9')
+        return 0;
+    long long v = 0;
+    for (; *s >= '0' && *s <= '9'; s++)
+        if (v <= (long long)INT_MAX + 1)
+            v = v * 10 + (*s - '0');
+    if (negative)
+        v = -v;
+    *value = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : (int)v;
+    return 1;
+}
+
+int label_index(PLA *P, const char *word, int *var, int *part)
+{
+    if (P->label == 0 || P->label[0] == 0) {
+        int n;
+        if (!word_number(word, &n))
+            return 0;
+        *var = *part = n;
+        return 1;
+    }
+    for (int v = 0; v < cube.num_vars; v++)
+        for (int j = 0; j < cube.part_last[v] - cube.part_first[v] + 1; j++) {
+            const char *name = P->label[cube.part_first[v] + j];
+            if (name != 0 && strcmp(name, word) == 0) {
+                *var = v;
+                *part = j;
+                return 1;
+            }
+        }
+    return 0;
+}
