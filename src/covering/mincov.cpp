@@ -1,0 +1,215 @@
+/*
+ * mincov.cpp -- the minimum-cover solver.
+ *
+ * A branch and bound over the sparse matrix, every column costing 1.  Each
+ * node first shrinks its matrix to a fixpoint of column dominance,
+ * essential columns (the only column of some row is taken) and row
+ * dominance, then tries Gimpel's reduction, which hands the node over to a
+ * smaller problem.  Otherwise it bounds the node from below by a set of
+ * pairwise disjoint rows, splits the matrix into independent blocks when it
+ * falls apart (the block with fewer columns solved first), and finally
+ * branches on one column: taken first, left out second.  The column is
+ * chosen among those of the disjoint rows, scoring each by the sum of
+ * 1 / (count - 1) over its rows, so that columns covering many short rows
+ * win; ties go to the lowest number.
+ *
+ * Bounds are exclusive: a node whose cost or lower bound reaches bound
+ * returns none, so once the first branch has found a cover the second only
+ * returns strictly cheaper ones, and on equal cost the first branch's cover
+ * stands.  In heuristic mode only the first branch is followed: a greedy
+ * descent through the same reductions.
+ *
+ * Every branch of the exact search works on its own copy of the matrix, so
+ * nothing needs undoing; the greedy descent, having no second branch, goes
+ * on in the node's own matrix.  The copies' headers and elements are recycled while a solve
+ * runs (pool.cpp).  The caller's matrix is never touched, and the result is
+ * checked against it before it is returned.
+ */
+#include "mincov.h"
+
+#include <csetjmp>
+
+#include "internal.h"
+#include "../host/host.h"
+
+/* Take the only column of every row of count 1; returns the number of such
+   columns, or -1 when select's cost reaches bound on the way. */
+static int take_essentials(sparse_matrix *A, cover_solution *select, int bound)
+{
+    sparse_row *essential = sm_row_alloc();
+    for (const sparse_row *row = A->row_head; row; row = row->next)
+        if (row->count == 1) sm_row_insert(essential, row->first->col);
+    for (const sparse_element *e = essential->first; e; e = e->next_in_row) {
+        solution_accept(select, A, e->col);
+        if (select->cost >= bound) {
+            sm_row_free(essential);
+            return -1;
+        }
+    }
+    int n = essential->count;
+    sm_row_free(essential);
+    return n;
+}
+
+/* The branching column: among the columns of the rows in indep, the one
+   with the greatest sum of 1 / (count - 1) over its rows, the lowest
+   number on ties; -1 when there is none.  Every row has count 2 or more
+   here, the rows of count 1 having been taken as essential. */
+static int branching_column(const sparse_matrix *A, const cover_solution *indep)
+{
+    sparse_row *candidates = sm_row_alloc();
+    for (const sparse_element *i = indep->columns->first; i; i = i->next_in_row)
+        for (const sparse_element *e = A->row_table[i->col]->first; e; e = e->next_in_row)
+            sm_row_insert(candidates, e->col);
+    int pick = -1;
+    double best_score = -1.0;
+    for (const sparse_element *c = candidates->first; c; c = c->next_in_row) {
+        double score = 0.0;
+        for (const sparse_element *e = A->col_table[c->col]->first; e; e = e->next_in_col)
+            score += 1.0 / (double)(A->row_table[e->row]->count - 1);
+        if (score > best_score) {
+            best_score = score;
+            pick = c->col;
+        }
+    }
+    sm_row_free(candidates);
+    return pick;
+}
+
+/* Solve the two blocks L and R of a node one after the other: L (the one
+   with fewer columns) on its own, then R on top of select and L's cover.
+   Consumes L and R. */
+static cover_solution *solve_blocks(sparse_matrix *L, sparse_matrix *R,
+                                    cover_solution *select, int lower_bound, int bound,
+                                    int heuristic)
+{
+    if (L->col_count > R->col_count) {
+        sparse_matrix *t = L;
+        L = R;
+        R = t;
+    }
+    cover_solution *s1 = solution_alloc();
+    cover_solution *best1 = sm_mincov(L, s1, 0, bound - select->cost, heuristic);
+    solution_free(s1);
+    sm_free(L);
+    if (!best1) {
+        sm_free(R);
+        return 0;
+    }
+    for (const sparse_element *e = best1->columns->first; e; e = e->next_in_row)
+        solution_add(select, e->col);
+    solution_free(best1);
+    cover_solution *best = sm_mincov(R, select, lower_bound, bound, heuristic);
+    sm_free(R);
+    return best;
+}
+
+/* The two branches of the exact search on column pick: taken, then left
+   out, the second only looking for covers cheaper than the first. */
+static cover_solution *branch(const sparse_matrix *A, const cover_solution *select, int pick,
+                              int lower_bound, int bound)
+{
+    sparse_matrix *A1 = sm_dup(A);
+    cover_solution *s1 = solution_dup(select);
+    solution_accept(s1, A1, pick);
+    cover_solution *best1 = sm_mincov(A1, s1, lower_bound, bound, 0);
+    solution_free(s1);
+    sm_free(A1);
+    if (best1 && best1->cost == lower_bound) return best1;
+    if (best1 && best1->cost < bound) bound = best1->cost;
+
+    sparse_matrix *A2 = sm_dup(A);
+    cover_solution *s2 = solution_dup(select);
+    solution_reject(s2, A2, pick);
+    cover_solution *best2 = sm_mincov(A2, s2, lower_bound, bound, 0);
+    solution_free(s2);
+    sm_free(A2);
+    return solution_choose_best(best1, best2);
+}
+
+cover_solution *sm_mincov(sparse_matrix *A, cover_solution *select, int lower_bound,
+                          int bound, int heuristic)
+{
+    for (;;) {
+        int cols_gone, essentials, rows_gone;
+        do {
+            cols_gone = sm_col_dominance(A);
+            essentials = take_essentials(A, select, bound);
+            if (essentials < 0) return 0;
+            rows_gone = sm_row_dominance(A);
+        } while (cols_gone || essentials || rows_gone);
+        if (select->cost >= bound) return 0;
+
+        cover_solution *reduced;
+        if (gimpel_reduce(A, select, lower_bound, bound, heuristic, &reduced)) return reduced;
+
+        cover_solution *indep = sm_maximal_independent_set(A);
+        int new_lower = select->cost + indep->cost;
+        if (new_lower < lower_bound) new_lower = lower_bound;
+        int pick = branching_column(A, indep);
+        solution_free(indep);
+
+        if (new_lower >= bound) return 0;
+        if (A->row_count == 0) return solution_dup(select);
+
+        sparse_matrix *L, *R;
+        if (sm_block_partition(A, &L, &R))
+            return solve_blocks(L, R, select, new_lower, bound, heuristic);
+        if (!heuristic) return branch(A, select, pick, new_lower, bound);
+
+        /* The greedy descent follows the first branch alone, so it can take
+           pick on A and select themselves, which the caller hands over for
+           this call, and go on: the same node as a copy would give, without
+           the copy or a level of recursion. */
+        solution_accept(select, A, pick);
+        lower_bound = new_lower;
+    }
+}
+
+void sm_verify_cover(const sparse_matrix *A, const sparse_row *cover)
+{
+    for (const sparse_row *row = A->row_head; row; row = row->next)
+        if (!sm_row_intersects(row, cover)) {
+            vel_printf("Fatal error: file %s, line %d\n%s\n", "mincov", 91,
+                       "mincov: internal error -- cover verification failed\n");
+            longjmp(ex_buf__, 1);
+        }
+}
+
+sparse_row *sm_minimum_cover(const sparse_matrix *A, int heuristic)
+{
+    if (A->row_count <= 0) return sm_row_alloc();
+    int bound = A->col_count + 1;
+
+    sm_pool_enter();
+    cover_solution *select = solution_alloc();
+    sparse_matrix *work = sm_dup(A);
+    cover_solution *best = sm_mincov(work, select, 0, bound, heuristic);
+    sm_free(work);
+    solution_free(select);
+    /* The bound exceeds the number of columns, so a search always ends with
+       a cover; an empty result would be caught by the check below. */
+    sparse_row *result = best ? sm_row_dup(best->columns) : sm_row_alloc();
+    if (best) solution_free(best);
+    sm_pool_leave();
+
+    sm_verify_cover(A, result);
+    return result;
+}
+
+set do_sm_minimum_cover(const set_family *F)
+{
+    sparse_matrix *M = sm_alloc();
+    for (int i = 0; i < F->count; i++) {
+        const word_t *p = GETSET(F, i);
+        for (int w = LOOP(p); w >= 1; w--)
+            for (int b = 0; b < 32; b++)
+                if (p[w] & ((word_t)1 << b)) sm_insert(M, i, (w - 1) * 32 + b);
+    }
+    sparse_row *cover = sm_minimum_cover(M, 1);
+    sm_free(M);
+    set result = set_new(F->sf_size);
+    for (const sparse_element *e = cover->first; e; e = e->next_in_row) set_insert(result, e->col);
+    sm_row_free(cover);
+    return result;
+}
