@@ -1,0 +1,433 @@
+/*
+ * expand.cpp -- grow every non-prime cube of a cover into a prime implicant.
+ *
+ * The only constraint is the OFF-set R: a grown cube must stay off every
+ * cube of R.  Among the many primes that contain a cube c, expand prefers
+ * the one that covers the most other cubes of the cover, since those can
+ * then be deleted.  The expansion of c is a series of decisions on the parts
+ * c lacks: each free part is either raised (put into the result) or lowered
+ * (kept out for good).  Two families steer the decisions, both through
+ * their FLAG_ACTIVE marks:
+ *   BB, the blocking cubes (R): an active BB cube is one the result must
+ *       still be kept apart from;
+ *   CC, the covering candidates (the cover itself): an active CC cube is
+ *       one the result may still come to cover.
+ *
+ * The order of decisions:
+ *   1. essential lowering (essen_parts): an OFF-set cube at distance 1 from
+ *      the raised cube forces its parts in the separating variable low;
+ *   2. essential raising (essen_raising): a free part that no active OFF-set
+ *      cube has can be raised at no risk;
+ *   3. greedy covering (select_feasible): raise, one at a time, the
+ *      candidate whose covering lowers the fewest parts that other
+ *      candidates need; candidates contained in the raised cube are covered;
+ *   4. steering (most_frequent): while candidates that could not be
+ *      covered are still within reach, raise the free part that most of
+ *      them have, so that the prime leans towards them;
+ *   5. the rest (mincov): settle the remaining OFF-set cubes by a small
+ *      covering problem, or one part at a time when the problem is large.
+ * Every lowering is followed by elim_lowering, which deactivates the cubes
+ * that can no longer matter; so an active BB cube always meets RAISE plus
+ * FREESET, and no BB cube is active once FREESET is empty.
+ *
+ * Working cubes are allocated once per expand call.  The helpers that need
+ * a temporary use scratch cube 0 of the geometry; each such temporary is
+ * dead before the next helper writes it.
+ */
+#include "heuristic.h"
+
+#include "../host/options.h"
+#include "../symbolic/symbolic.h"
+#include "../covering/mincov.h"
+
+/* The bound on the size of the covering problem that mincov solves exactly,
+   counted in rows after the multiple-valued variables are unravelled. */
+#define EXPAND_MINCOV_LIMIT 500
+
+static void deactivate(set_family *A, set p)
+{
+    RESET(p, FLAG_ACTIVE);
+    A->active_count--;
+}
+
+/* Replace the data words of p by those of src; p keeps its header. */
+static void set_parts(set p, set src)
+{
+    for (int w = LOOP(src); w > 0; w--)
+        p[w] = src[w];
+}
+
+set_family *expand(set_family *F, set_family *R, int nonsparse)
+{
+    F = use_random_order ? random_order(F) : mini_sort(F, ascend);
+
+    int n = cube.num_parts;
+    set RAISE = set_new(n), FREESET = set_new(n), UPPER = set_new(n);
+    set COVERED_UNION = set_new(n), FIXED_LOW = set_new(n);
+    if (nonsparse) {
+        for (int v = 0; v < cube.num_vars; v++)
+            if (cube.var_sparse[v])
+                set_or(FIXED_LOW, FIXED_LOW, cube.var_part_mask[v]);
+    }
+
+    set p, last;
+    FOREACH_SET(F, p, last) RESET(p, FLAG_COVERED | FLAG_NONESSENTIAL);
+
+    FOREACH_SET(F, p, last)
+    {
+        if (TESTP(p, FLAG_PRIME | FLAG_COVERED))
+            continue;
+        int num_covered;
+        expand1(R, F, RAISE, FREESET, UPPER, COVERED_UNION, FIXED_LOW, &num_covered, p);
+        set_parts(p, RAISE);
+        SET(p, FLAG_PRIME);
+        RESET(p, FLAG_COVERED);
+        if (num_covered == 0 && !setp_equal(p, UPPER))
+            SET(p, FLAG_NONESSENTIAL);
+    }
+
+    int covered = 0;
+    F->active_count = 0;
+    FOREACH_SET(F, p, last)
+    {
+        if (TESTP(p, FLAG_COVERED)) {
+            RESET(p, FLAG_ACTIVE);
+            covered = 1;
+        } else {
+            SET(p, FLAG_ACTIVE);
+            F->active_count++;
+        }
+    }
+    if (covered)
+        F = sf_inactive(F);
+
+    set_free(RAISE);
+    set_free(FREESET);
+    set_free(UPPER);
+    set_free(COVERED_UNION);
+    set_free(FIXED_LOW);
+    return F;
+}
+
+/*
+ * expand1: the prime for the cube c, left in RAISE.  c gets FLAG_PRIME at
+ * once so that it is not a candidate of its own expansion.  UPPER receives
+ * the largest cube any expansion of c could reach (after the first
+ * essential lowering): a prime equal to it was the only choice.  The CC
+ * cubes covered by the greedy step get FLAG_COVERED and are counted; the
+ * steering step (raising the most frequent part) only aims at the cubes it
+ * leaves and does not count them.
+ */
+void expand1(set_family *BB, set_family *CC, set RAISE, set FREESET, set UPPER,
+             set COVERED_UNION, set FIXED_LOW, int *num_covered, set c)
+{
+    SET(c, FLAG_PRIME);
+    setup_BB_CC(BB, CC);
+
+    *num_covered = 0;
+    set_copy(COVERED_UNION, c);
+    set_copy(RAISE, c);
+    set_diff(FREESET, cube.all_parts, RAISE);
+
+    if (!setp_empty(FIXED_LOW)) {
+        set_diff(FREESET, FREESET, FIXED_LOW);
+        elim_lowering(BB, CC, RAISE, FREESET);
+    }
+
+    essen_parts(BB, CC, RAISE, FREESET);
+    set_or(UPPER, RAISE, FREESET);
+
+    if (CC->active_count > 0) {
+        select_feasible(BB, CC, RAISE, FREESET, COVERED_UNION, num_covered);
+        while (CC->active_count > 0) {
+            int b = most_frequent(CC, FREESET);
+            set_insert(RAISE, b);
+            set_remove(FREESET, b);
+            essen_parts(BB, CC, RAISE, FREESET);
+        }
+    }
+
+    while (BB->active_count > 0)
+        mincov(BB, RAISE, FREESET);
+
+    set_or(RAISE, RAISE, FREESET);
+}
+
+void setup_BB_CC(set_family *BB, set_family *CC)
+{
+    set p, last;
+    BB->active_count = BB->count;
+    FOREACH_SET(BB, p, last) SET(p, FLAG_ACTIVE);
+
+    CC->active_count = 0;
+    FOREACH_SET(CC, p, last)
+    {
+        if (TESTP(p, FLAG_PRIME | FLAG_COVERED)) {
+            RESET(p, FLAG_ACTIVE);
+        } else {
+            SET(p, FLAG_ACTIVE);
+            CC->active_count++;
+        }
+    }
+}
+
+/*
+ * essen_parts: an active OFF-set cube at distance 1 from RAISE is kept away
+ * for good by keeping its parts in the separating variable low; it then no
+ * longer constrains anything and is deactivated.  A cube at distance 0
+ * means the cube being expanded already meets the OFF-set.
+ */
+void essen_parts(set_family *BB, set_family *CC, set RAISE, set FREESET)
+{
+    set xlower = set_clear(cube.scratch[0], cube.num_parts);
+    set p, last;
+    FOREACH_SET(BB, p, last)
+    {
+        if (!TESTP(p, FLAG_ACTIVE))
+            continue;
+        int dist = cdist01(p, RAISE);
+        if (dist == 0)
+            fatal("ON-set and OFF-set are not orthogonal");
+        if (dist == 1) {
+            force_lower(xlower, p, RAISE);
+            deactivate(BB, p);
+        }
+    }
+    if (!setp_empty(xlower)) {
+        set_diff(FREESET, FREESET, xlower);
+        elim_lowering(BB, CC, RAISE, FREESET);
+    }
+}
+
+/* elim_lowering: after a lowering, OFF-set cubes outside RAISE plus FREESET
+   can no longer be reached and candidates not inside it can no longer be
+   covered. */
+void elim_lowering(set_family *BB, set_family *CC, set RAISE, set FREESET)
+{
+    set upper = set_or(cube.scratch[0], RAISE, FREESET);
+    set p, last;
+    FOREACH_SET(BB, p, last)
+    {
+        if (TESTP(p, FLAG_ACTIVE) && !cdist0(p, upper))
+            deactivate(BB, p);
+    }
+    if (CC == 0)
+        return;
+    FOREACH_SET(CC, p, last)
+    {
+        if (TESTP(p, FLAG_ACTIVE) && !setp_implies(p, upper))
+            deactivate(CC, p);
+    }
+}
+
+/* essen_raising: a free part that no active OFF-set cube has cannot bring
+   the result nearer to any of them, so it is raised at once. */
+void essen_raising(set_family *BB, set RAISE, set FREESET)
+{
+    set xraise = set_clear(cube.scratch[0], cube.num_parts);
+    set p, last;
+    FOREACH_SET(BB, p, last)
+    {
+        if (TESTP(p, FLAG_ACTIVE))
+            set_or(xraise, xraise, p);
+    }
+    set_diff(xraise, FREESET, xraise);
+    set_or(RAISE, RAISE, xraise);
+    set_diff(FREESET, FREESET, xraise);
+}
+
+bool feasibly_covered(set_family *BB, set q, set RAISE, set xlower)
+{
+    set target = set_or(cube.scratch[0], RAISE, q);
+    set_clear(xlower, cube.num_parts);
+    set p, last;
+    FOREACH_SET(BB, p, last)
+    {
+        if (!TESTP(p, FLAG_ACTIVE))
+            continue;
+        int dist = cdist01(p, target);
+        if (dist == 0)
+            return false;
+        if (dist == 1)
+            force_lower(xlower, p, target);
+    }
+    return true;
+}
+
+/*
+ * select_feasible: the greedy covering step.  The candidates are the active
+ * CC cubes; each round raises the parts that are free for the taking,
+ * covers the candidates now inside RAISE, drops those that cannot be
+ * covered any more (they stay active in CC for the steering step), and then
+ * raises the candidate whose covering keeps the most other candidates
+ * feasible: candidate i's lowering set holds the parts that covering it
+ * forces low, and count(i) is the number of candidates disjoint from that
+ * set.  Ties go to the candidate with fewer free parts, then to the earlier
+ * one in the cover.
+ */
+void select_feasible(set_family *BB, set_family *CC, set RAISE, set FREESET,
+                     set COVERED_UNION, int *num_covered)
+{
+    int ncand = 0;
+    set *cand = VEL_ALLOC(set, CC->active_count > 0 ? CC->active_count : 1);
+    set p, last;
+    FOREACH_SET(CC, p, last)
+    {
+        if (TESTP(p, FLAG_ACTIVE))
+            cand[ncand++] = p;
+    }
+    set_family *lowering = sf_new(ncand, cube.num_parts);
+    lowering->count = ncand;
+
+    for (;;) {
+        essen_raising(BB, RAISE, FREESET);
+
+        int kept = 0;
+        for (int i = 0; i < ncand; i++) {
+            set q = cand[i];
+            if (!TESTP(q, FLAG_ACTIVE))
+                continue;
+            if (setp_implies(q, RAISE)) {
+                (*num_covered)++;
+                set_or(COVERED_UNION, COVERED_UNION, q);
+                deactivate(CC, q);
+                SET(q, FLAG_COVERED);
+            } else if (feasibly_covered(BB, q, RAISE, GETSET(lowering, kept))) {
+                cand[kept++] = q;
+            }
+        }
+        ncand = kept;
+        if (ncand == 0)
+            break;
+
+        int best = 0, best_count = 0, best_size = 9999;
+        for (int i = 0; i < ncand; i++) {
+            set low = GETSET(lowering, i);
+            int size = set_dist(cand[i], FREESET);
+            int count = 0;
+            for (int j = 0; j < ncand; j++)
+                if (setp_disjoint(low, cand[j]))
+                    count++;
+            if (count > best_count || (count == best_count && size < best_size)) {
+                best = i;
+                best_count = count;
+                best_size = size;
+            }
+        }
+
+        set_or(RAISE, RAISE, cand[best]);
+        set_diff(FREESET, FREESET, RAISE);
+        essen_parts(BB, CC, RAISE, FREESET);
+    }
+
+    sf_free(lowering);
+    vel_free(cand);
+}
+
+int most_frequent(set_family *CC, set FREESET)
+{
+    int n = cube.num_parts;
+    if (CC == 0) {
+        for (int i = 0; i < n; i++)
+            if (set_is_member(FREESET, i))
+                return i;
+        return -1;
+    }
+
+    int *count = VEL_ALLOC(int, n);
+    set p, last;
+    FOREACH_SET(CC, p, last)
+    {
+        if (TESTP(p, FLAG_ACTIVE))
+            set_adjcnt(p, count, 1);
+    }
+    int best_part = -1, best_count = -1;
+    for (int i = 0; i < n; i++) {
+        if (set_is_member(FREESET, i) && count[i] > best_count) {
+            best_part = i;
+            best_count = count[i];
+        }
+    }
+    vel_free(count);
+    return best_part;
+}
+
+/* Size of the covering problem a blocking row unravels into: the product of
+   its part counts over the multiple-valued variables where it has more than
+   one part.  The product saturates just above limit, so that rows with many
+   values cannot overflow it. */
+static int unravelled_rows(set row, int limit)
+{
+    int rows = 1;
+    for (int v = cube.num_binary_vars; v < cube.num_vars; v++) {
+        set mask = cube.var_part_mask[v];
+        int k = 0;
+        for (int w = cube.word_first[v]; w <= cube.word_last[v]; w++)
+            k += count_ones(row[w] & mask[w]);
+        if (k > 1) {
+            if (rows > limit / k)
+                return limit + 1;
+            rows *= k;
+        }
+    }
+    return rows;
+}
+
+/*
+ * mincov: the remaining OFF-set cubes, each seen as the set of parts that
+ * must all stay low (in some one variable where it and RAISE conflict) to
+ * keep the result off it.  Unravelling the multiple-valued variables turns
+ * that into rows of a covering problem: keeping one part of every row low
+ * is enough.  When the problem is small enough its heuristic minimum cover
+ * gives the parts to keep low and everything else free is raised; otherwise
+ * one part, the lowest free one, is raised and the caller calls again.
+ *
+ * A row holds only free parts.  The parts of an OFF-set cube that were
+ * lowered earlier stay low whatever is chosen, so they take no part in the
+ * choice; left in, an unravelled row could be met by a part that is low
+ * already while the solver, counting every part alike, kept a free part of
+ * the same row low as well, and the result would not be prime.  No row is
+ * empty: an active OFF-set cube meets RAISE plus FREESET, so it has free
+ * parts in every variable in which it conflicts with RAISE.
+ */
+void mincov(set_family *BB, set RAISE, set FREESET)
+{
+    set_family *B = sf_new(BB->active_count, cube.num_parts);
+    set p, last;
+    FOREACH_SET(BB, p, last)
+    {
+        if (!TESTP(p, FLAG_ACTIVE))
+            continue;
+        set row = GETSET(B, B->count++);
+        set_clear(row, cube.num_parts);
+        force_lower(row, p, RAISE);
+        set_and(row, row, FREESET);
+    }
+
+    int rows = 0;
+    FOREACH_SET(B, p, last)
+    {
+        rows += unravelled_rows(p, EXPAND_MINCOV_LIMIT);
+        if (rows > EXPAND_MINCOV_LIMIT)
+            break;
+    }
+
+    if (rows <= EXPAND_MINCOV_LIMIT) {
+        B = unravel(B, cube.num_binary_vars);
+        set keep_low = do_sm_minimum_cover(B);
+        set_diff(keep_low, FREESET, keep_low);
+        set_or(RAISE, RAISE, keep_low);
+        set_clear(FREESET, cube.num_parts);
+        FOREACH_SET(BB, p, last) RESET(p, FLAG_ACTIVE);
+        BB->active_count = 0;
+        sf_free(B);
+        set_free(keep_low);
+        return;
+    }
+
+    sf_free(B);
+    int b = most_frequent(0, FREESET);
+    set_insert(RAISE, b);
+    set_diff(FREESET, FREESET, RAISE);
+    essen_parts(BB, 0, RAISE, FREESET);
+}

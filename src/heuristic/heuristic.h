@@ -1,0 +1,174 @@
+/*
+ * heuristic.h -- the heuristic minimizer: the improvement loop and its
+ * operators.  This header is the table of contents of src/heuristic/: the
+ * declarations are grouped under the file that implements them.
+ *
+ * Ownership follows one convention: an operator that transforms a cover
+ * takes the cover it is given and returns the cover that replaces it; the
+ * caller uses only the returned cover from then on.  Don't-care and OFF-set
+ * covers passed alongside are only read, apart from working flags in the
+ * cube headers (FLAG_ACTIVE of the OFF-set cubes in expand, FLAG_REDUNDANT
+ * while irredundant derives its table).
+ *
+ * Operators talk to each other through the header flags of the cubes:
+ *   FLAG_PRIME          set by expand on every cube it makes prime, cleared
+ *                       by reduce on the cubes it shrinks; expand passes
+ *                       over cubes that carry it;
+ *   FLAG_NONESSENTIAL   set by expand on a prime that covered nothing and is
+ *                       smaller than its largest possible expansion;
+ *   FLAG_REL_ESSENTIAL  set by irredundant on the relatively essential cubes;
+ *   FLAG_ACTIVE         scratch state, and the survivors before a cover is
+ *                       compacted.
+ * essential() reads the last three as left by the expand and irredundant
+ * that ran just before it.
+ */
+#ifndef VELMIN_HEURISTIC_H
+#define VELMIN_HEURISTIC_H
+
+#include "../cube/cube.h"
+#include "../host/stats.h"
+#include "../unate/unate.h"
+
+struct sparse_matrix;
+
+/* ---- loop.cpp: the minimization loop ---------------------------------- */
+
+/* Minimize the ON-set F against the OFF-set R with don't-cares D1.  F is
+   consumed; D1 and R are only read (expand rewrites R's FLAG_ACTIVE). */
+set_family *velmin(set_family *F, set_family *D1, set_family *R);
+
+/* ---- expand.cpp: expansion of every non-prime cube into a prime --------- */
+
+/* Expand every cube of F without FLAG_PRIME into a prime against R and
+   delete the cubes the expansions cover.  F is consumed, the result keeps
+   the order that expand chose.  Every result cube carries FLAG_PRIME and
+   FLAG_ACTIVE, and FLAG_NONESSENTIAL where it covered nothing and is below
+   its largest expansion.  With nonsparse set only binary variables are
+   raised.  R's FLAG_ACTIVE flags and active_count are left meaningless. */
+set_family *expand(set_family *F, set_family *R, int nonsparse);
+
+/* Expand the single cube c (a cube of CC) into a prime left in RAISE; marks
+   FLAG_COVERED on the CC cubes covered on the way and counts them in
+   *num_covered.  The other working cubes are the caller's scratch. */
+void expand1(set_family *BB, set_family *CC, set RAISE, set FREESET, set UPPER,
+             set COVERED_UNION, set FIXED_LOW, int *num_covered, set c);
+
+/* Activate every BB cube, and every CC cube without FLAG_PRIME and
+   FLAG_COVERED. */
+void setup_BB_CC(set_family *BB, set_family *CC);
+
+/* Lower the parts that the active BB cubes at distance 1 from RAISE force
+   low, and deactivate those BB cubes.  CC may be null.  Fails with
+   "ON-set and OFF-set are not orthogonal" on a BB cube meeting RAISE. */
+void essen_parts(set_family *BB, set_family *CC, set RAISE, set FREESET);
+
+/* Deactivate the BB cubes no expansion can reach any more and (CC not
+   null) the CC cubes no expansion can cover any more. */
+void elim_lowering(set_family *BB, set_family *CC, set RAISE, set FREESET);
+
+/* Raise every free part that no active BB cube has. */
+void essen_raising(set_family *BB, set RAISE, set FREESET);
+
+/* True when RAISE plus q stays off every active BB cube; xlower receives
+   the parts that covering q would force low. */
+bool feasibly_covered(set_family *BB, set q, set RAISE, set xlower);
+
+/* Greedy covering of the active CC cubes (see expand.cpp). */
+void select_feasible(set_family *BB, set_family *CC, set RAISE, set FREESET,
+                     set COVERED_UNION, int *num_covered);
+
+/* The free part occurring in most active CC cubes (CC may be null: the
+   lowest free part); -1 when FREESET is empty. */
+int most_frequent(set_family *CC, set FREESET);
+
+/* Settle the active BB cubes: exactly by a covering problem when it is
+   small, else by raising the lowest free part. */
+void mincov(set_family *BB, set RAISE, set FREESET);
+
+/* ---- irred.cpp: irredundant cover --------------------------------------- */
+
+/* Mark (mark_irredundant) and delete the redundant cubes of F against D.
+   Returns F itself, compacted in its order. */
+set_family *irredundant(set_family *F, set_family *D);
+
+/* Set FLAG_ACTIVE on the cubes of F to keep, clear it on the others; set
+   FLAG_REL_ESSENTIAL exactly on the relatively essential cubes.  F is not
+   compacted. */
+void mark_irredundant(set_family *F, set_family *D);
+
+/* Split the cubes of F into three new covers of copies, in F's order:
+   *E the relatively essential cubes, *Rt the totally redundant, *Rp the
+   partially redundant.  *E_pos and *Rp_pos (each may be null when the caller
+   does not want it) receive new arrays giving, for each cube of E and of
+   Rp, its position in F; the caller releases them with vel_free.  Positions
+   are plain ints, so covers of any size can be split. */
+void irred_split_cover(set_family *F, set_family *D, set_family **E, set_family **Rt,
+                       set_family **Rp, int **E_pos, int **Rp_pos);
+
+/* The covering table of the partially redundant cubes: column j stands for
+   the cube of F at position j (Rp_pos as returned with Rp); every row lists
+   the columns of which one must stay for some region to remain covered.
+   A new matrix, owned by the caller. */
+sparse_matrix *irred_derive_table(set_family *D, set_family *E, set_family *Rp,
+                                  const int *Rp_pos);
+
+/* ---- essential.cpp: essential primes ------------------------------------ */
+
+/* Move the essential primes of F into a new cover E (returned); *F is
+   replaced by F without them, *D by a new cover holding D and then E (the
+   old D is released). */
+set_family *essential(set_family **F, set_family **D);
+
+/* True when c is not covered by D and the consensus terms of c with every
+   other cube of F and D. */
+bool essen_cube(set_family *F, set_family *D, set c);
+
+/* New cover of the consensus terms of c with the cubes of T (c itself, if a
+   cube of T, skipped). */
+set_family *cb_consensus(set_family *T, set c);
+
+/* Append to R the terms for a cube p that meets c; returns R. */
+set_family *cb_consensus_dist0(set_family *R, set p, set c);
+
+/* ---- reduce.cpp: maximal reduction of every cube ------------------------ */
+
+/* Reduce every cube of F against the others (as already reduced) and D;
+   cubes reduced to nothing are deleted.  F is consumed. */
+set_family *reduce(set_family *F, set_family *D);
+
+/* New cube: p reduced against the members of FD other than p. */
+set reduce_cube(cube_list FD, set p);
+
+/* New cube: the smallest cube containing the complement of the cube list T
+   within its subspace.  T is consumed. */
+set sccc(cube_list T);
+
+/* 1 when *result was found (T released), 2 when T must be split (T kept). */
+int sccc_special_cases(cube_list T, set *result);
+
+/* left := (left & cl) | (right & cr); releases right, cl and cr. */
+set sccc_merge(set left, set right, set cl, set cr);
+
+/* When p is non-full in exactly one variable v, intersect result with the
+   cube that holds every part outside v and, in v, the parts p lacks. */
+set sccc_cube(set result, set p);
+
+/* ---- gasp.cpp: last gasp and super gasp --------------------------------- */
+
+set_family *last_gasp(set_family *F, set_family *D, set_family *R, cost_record *cost);
+set_family *super_gasp(set_family *F, set_family *D, set_family *R, cost_record *cost);
+set_family *reduce_gasp(set_family *F, set_family *D);
+void expand1_gasp(set_family *G, set_family *D, set_family *R, set_family *F, int i,
+                  set_family **G1);
+set_family *expand_gasp(set_family *G, set_family *D, set_family *R, set_family *F);
+set_family *irred_gasp(set_family *F, set_family *D, set_family *G1);
+set_family *all_primes(set_family *G, set_family *R);
+set_family *find_all_primes(set_family *BB, set RAISE, set FREESET);
+set_family *exact_minimum_cover(set_family *T);
+
+/* ---- sparse.cpp: sparse post-pass --------------------------------------- */
+
+set_family *make_sparse(set_family *F, set_family *D, set_family *R);
+set_family *mv_reduce(set_family *F, set_family *D);
+
+#endif
