@@ -1,0 +1,155 @@
+/*
+ * exact.cpp -- minimization by prime selection, and the enumeration of
+ * further solutions.
+ *
+ * Every prime of F + D is generated.  The primes that are relatively
+ * essential (they alone cover some minterm of F) belong to every solution;
+ * the totally redundant ones (covered by those and D) belong to none.  The
+ * choice among the partially redundant primes is a covering problem: the
+ * irredundant machinery derives a table whose columns are primes (numbered
+ * by their position in the list of all primes, a plain int, so any number
+ * of primes fits) and whose rows are regions that some chosen column must
+ * cover, and the covering solver picks the columns, exactly or greedily.
+ *
+ * Further solutions come from the same table with the columns of every
+ * earlier solution deleted, so each is computed on an ever smaller table
+ * and never from scratch.  Deleting columns can empty a row: every prime
+ * that could cover it has been used.  Then either the enumeration ends
+ * after chaining the solution whose deletion emptied the row, or (with
+ * grow_essentials) the prime whose deletion emptied it joins the essential
+ * primes for all later solutions, and the enumeration goes on.  Such a
+ * prime is also in the solution of the same pass; it is written there
+ * once.
+ *
+ * Every solution built from a selection of primes goes through the sparse
+ * post-pass when the OFF-set is known.  The solutions of one call are
+ * pairwise distinct as sets of cubes: a solution equal to one already
+ * chained is dropped and not counted.
+ */
+#include "exact.h"
+
+#include "../covering/mincov.h"
+#include "../covering/sparse.h"
+#include "../heuristic/heuristic.h"
+#include "../host/options.h"
+#include "../host/stats.h"
+
+static void exact_trace(set_family *F, const char *name, int64_t start)
+{
+    if (trace) print_trace(F, name, util_cpu_time() - start);
+}
+
+/* True when A and B hold the same cubes, in whatever order. */
+static bool same_cover(set_family *A, set_family *B)
+{
+    if (A->count != B->count) return false;
+    set *la = sf_list(A);
+    set *lb = sf_list(B);
+    set_sort(la, (size_t)A->count, lex_order);
+    set_sort(lb, (size_t)B->count, lex_order);
+    bool same = true;
+    for (int i = 0; i < A->count && same; i++) same = setp_equal(la[i], lb[i]);
+    vel_free(la);
+    vel_free(lb);
+    return same;
+}
+
+/* True when S equals some cover of the chain that starts at first. */
+static bool already_chained(set_family *first, set_family *S)
+{
+    for (set_family *A = first; A; A = A->next_family)
+        if (same_cover(A, S)) return true;
+    return false;
+}
+
+/* A new cover of the primes in E and, of the primes P indexes by the
+   columns of chosen, those that are not in E already (in_essentials). */
+static set_family *exact_solution(set_family *E, set_family *P, sparse_row *chosen,
+                                  const char *in_essentials)
+{
+    set_family *S = sf_new(100, cube.num_parts);
+    set p, last;
+    FOREACH_SET(E, p, last) sf_addset(S, p);
+    for (sparse_element *e = chosen->first; e; e = e->next_in_row)
+        if (!in_essentials[e->col]) sf_addset(S, GETSET(P, e->col));
+    return S;
+}
+
+set_family *minimize_exact(set_family *F, set_family *D, set_family *R, int exact_cover,
+                           int max_extra_solutions, int grow_essentials)
+{
+    int heuristic = exact_cover ? 0 : 1;
+
+    int64_t start = util_cpu_time();
+    set_family *P = primes_consensus(cube2list(F, D));
+    exact_trace(P, "PRIMES     ", start);
+
+    start = util_cpu_time();
+    set_family *E, *Rt, *Rp;
+    int *Rp_pos;
+    irred_split_cover(P, D, &E, &Rt, &Rp, 0, &Rp_pos);
+    exact_trace(E, "ESSENTIALS ", start);
+
+    start = util_cpu_time();
+    sparse_matrix *table = irred_derive_table(D, E, Rp, Rp_pos);
+    exact_trace(Rp, "PI-TABLE   ", start);
+
+    start = util_cpu_time();
+    sparse_row *cover = sm_minimum_cover(table, heuristic);
+    exact_trace(P, "MINCOV     ", start);
+
+    /* Marks the primes that joined E during the enumeration. */
+    char *in_essentials = VEL_ALLOC(char, P->count + 1);
+    set_family *first = 0, *last = 0;
+    sparse_row *prev = 0;
+    int extra = 0;
+    int rows_ref = table->row_count;
+    while (table->row_count > 0) {
+        for (sparse_element *e = cover->first; e; e = e->next_in_row) {
+            sm_delcol(table, e->col);
+            if (table->row_count < rows_ref && grow_essentials) {
+                sf_addset(E, GETSET(P, e->col));
+                in_essentials[e->col] = 1;
+                rows_ref = table->row_count;
+            }
+        }
+        if (prev) sm_row_free(prev);
+        prev = sm_row_dup(cover);
+        sm_row_free(cover);
+
+        start = util_cpu_time();
+        cover = sm_minimum_cover(table, heuristic);
+        exact_trace(P, "MINCOV    ", start);
+
+        set_family *S = exact_solution(E, P, prev, in_essentials);
+        if (R && !skip_make_sparse) S = make_sparse(S, D, R);
+        if (!first) {
+            first = last = S;
+        } else if (already_chained(first, S)) {
+            sf_free(S);
+        } else {
+            last->next_family = S;
+            last = S;
+            extra++;
+        }
+        if (extra >= max_extra_solutions) break;
+        if (!grow_essentials && table->row_count < rows_ref) break;
+    }
+
+    if (!first) {
+        first = sf_new(100, cube.num_parts);
+        set p, end;
+        FOREACH_SET(E, p, end) sf_addset(first, p);
+    }
+
+    vel_free(in_essentials);
+    vel_free(Rp_pos);
+    if (prev) sm_row_free(prev);
+    sm_row_free(cover);
+    sm_free(table);
+    sf_free(E);
+    sf_free(Rt);
+    sf_free(Rp);
+    sf_free(P);
+    return first;
+}

@@ -1,0 +1,37 @@
+/*
+ * exact.h -- exact two-level minimization: every prime of a function, and a
+ * minimum selection of primes with the enumeration of further solutions.
+ */
+#ifndef VELMIN_EXACT_H
+#define VELMIN_EXACT_H
+
+#include "../cube/cube.h"
+#include "../unate/unate.h"
+
+/* ---- primes.cpp ------------------------------------------------------ */
+
+/* All prime implicants of the function that the cube list T stands for
+   (the union of member | cofactor over its members).  Consumes T: its
+   cofactor cube and its array are released; the member cubes are only
+   read.  Returns a new cover of width num_parts, owned by the caller,
+   free of single-cube containment.  Overwrites the global cdata. */
+set_family *primes_consensus(cube_list T);
+
+/* ---- exact.cpp ------------------------------------------------------- */
+
+/* Minimum (exact_cover non-zero) or heuristically small (exact_cover 0)
+   sum of primes of F modulo D.  F and D are only read (apart from working
+   flags and stamps in cube headers); R, the OFF-set, may be null: when it is
+   given and skip_make_sparse is clear, every solution made of a selection of
+   primes is passed through make_sparse with D and R.
+
+   Returns the first solution; its next_family leads to up to
+   max_extra_solutions further solutions, no two of the chain holding the
+   same set of cubes, the last one's next_family null.  With grow_essentials set, a
+   prime whose removal from the covering table loses rows becomes part of
+   every later solution and the enumeration goes on.  The caller owns every
+   cover of the chain. */
+set_family *minimize_exact(set_family *F, set_family *D, set_family *R, int exact_cover,
+                           int max_extra_solutions, int grow_essentials);
+
+#endif
