@@ -1,0 +1,4 @@
+library(testthat)
+library(velmin)
+
+test_check("velmin")

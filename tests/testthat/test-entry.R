@@ -1,0 +1,54 @@
+# The wrapper's argument checks and the entry's frame: a missing input, the
+# banner under "VEL_VERBOSE_DEBUG", and no allocation left behind.
+
+test_that("arguments other than one non-NA string are refused before the call", {
+  bad <- list(NULL, NA, NA_character_, character(), c("echo", "qm"), 1, 1L, TRUE,
+              list("echo"), factor("echo"))
+  for (x in bad) {
+    expect_error(vel_main(x, "in.pla"), "`mode` must be a single non-NA string",
+                 fixed = TRUE, info = deparse(x))
+    expect_error(vel_main("echo", x), "`path` must be a single non-NA string",
+                 fixed = TRUE, info = deparse(x))
+  }
+  expect_error(vel_main("echo"), "path")
+  expect_equal(velmin:::vel_alloc_outstanding(), 0L)
+})
+
+test_that("an input that cannot be opened is reported and nothing is written", {
+  wd <- tempfile("velentry")
+  dir.create(wd)
+  old <- setwd(wd)
+  on.exit({
+    setwd(old)
+    unlink(wd, recursive = TRUE)
+  })
+  missing <- file.path(wd, "no such dir", "in.pla")
+  for (mode in c("echo", "velmin", "no-such-mode")) {
+    out <- capture.output(res <- withVisible(vel_main(mode, missing)))
+    expect_equal(out, paste("Unable to open", missing), info = mode)
+    expect_false(res$visible)
+    expect_null(res$value)
+  }
+  expect_false(file.exists("veltemp.out"))
+  expect_equal(velmin:::vel_alloc_outstanding(), 0L)
+})
+
+test_that("a leading ~ in the path is expanded", {
+  home_missing <- "~/velmin-no-such-file.pla"
+  skip_if(file.exists(path.expand(home_missing)))
+  out <- capture.output(vel_main("echo", home_missing))
+  expect_equal(out, paste("Unable to open", path.expand(home_missing)))
+})
+
+test_that("VEL_VERBOSE_DEBUG, even empty, prints the banner first", {
+  old <- Sys.getenv("VEL_VERBOSE_DEBUG", unset = NA)
+  on.exit(if (is.na(old)) Sys.unsetenv("VEL_VERBOSE_DEBUG") else Sys.setenv(VEL_VERBOSE_DEBUG = old))
+  for (value in c("", "1")) {
+    Sys.setenv(VEL_VERBOSE_DEBUG = value)
+    out <- capture.output(vel_main("echo", "/nonexistent/in.pla"))
+    expect_equal(out, c("# velmin 0.1.0", "Unable to open /nonexistent/in.pla"), info = value)
+  }
+  Sys.unsetenv("VEL_VERBOSE_DEBUG")
+  out <- capture.output(vel_main("echo", "/nonexistent/in.pla"))
+  expect_equal(out, "Unable to open /nonexistent/in.pla")
+})
