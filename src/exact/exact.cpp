@@ -62,8 +62,9 @@ static bool already_chained(set_family *first, set_family *S)
     return false;
 }
 
-/* A new cover of the primes in E and, of the primes P indexes by the
-   columns of chosen, those that are not in E already (in_essentials). */
+/* A new cover of the primes in E followed by the primes of P that the
+   columns of chosen name, less those that joined E already (marked in
+   in_essentials). */
 static set_family *exact_solution(set_family *E, set_family *P, sparse_row *chosen,
                                   const char *in_essentials)
 {
@@ -114,8 +115,7 @@ set_family *minimize_exact(set_family *F, set_family *D, set_family *R, int exac
             }
         }
         if (prev) sm_row_free(prev);
-        prev = sm_row_dup(cover);
-        sm_row_free(cover);
+        prev = cover;
 
         start = util_cpu_time();
         cover = sm_minimum_cover(table, heuristic);

@@ -168,7 +168,14 @@ set_family *exact_minimum_cover(set_family *T);
 
 /* ---- sparse.cpp: sparse post-pass --------------------------------------- */
 
+/* Lower the multiple-valued parts a cover does not need and raise its
+   binary parts again.  F is consumed and replaced by the returned cover,
+   which has the same function modulo D and no more cubes or literals; D is
+   only read, R's FLAG_ACTIVE flags are left meaningless by expand. */
 set_family *make_sparse(set_family *F, set_family *D, set_family *R);
+/* Remove the unneeded parts of multiple-valued variables, clear FLAG_PRIME
+   on the cubes it changes, delete cubes left without some variable, and
+   return F compacted. */
 set_family *mv_reduce(set_family *F, set_family *D);
 
 #endif

@@ -4,6 +4,7 @@
  */
 #include "test_pla_helpers.h"
 
+#include "../../src/host/stats.h"
 #include <cstring>
 
 namespace
@@ -461,6 +462,39 @@ TEST_F(PlaRead, StateMachineShapeIsChecked)
     EXPECT_NE(r.out.find("declared size of variable 2 (counting from variable 0) is too small\n"),
               std::string::npos)
         << r.out;
+}
+
+/* ---- timing ---------------------------------------------------------- */
+
+class PlaReadTrace : public PlaTest
+{
+};
+
+TEST_F(PlaReadTrace, TimedStepsOfTheRead)
+{
+    init_runtime();
+    std::string text = ".i 3\n.o 2\n.symbolic 0 1 ; ;\n.symbolic-output 0 ; ;\n1-0 11\n";
+    /* Without trace only the complement after the output mapping is
+       counted. */
+    long compl_calls = total_calls[TIME_COMPL];
+    long read_calls = total_calls[TIME_READ];
+    EXPECT_EQ(read_ok(text), "");
+    EXPECT_EQ(total_calls[TIME_COMPL], compl_calls + 1);
+    EXPECT_EQ(total_calls[TIME_READ], read_calls);
+
+    trace = 1;
+    std::string out = read_ok(text);
+    const char *steps[] = {"# READ       \tTime was ", "# COMPL      \tTime was ",
+                           "# MAP-INPUT  \tTime was ", "# MAP-OUTPUT \tTime was ",
+                           "# COMPL      \tTime was "};
+    size_t at = 0;
+    for (const char *step : steps) {
+        size_t found = out.find(step, at);
+        EXPECT_NE(found, std::string::npos) << step << "\n" << out;
+        if (found != std::string::npos)
+            at = found + 1;
+    }
+    EXPECT_EQ(total_calls[TIME_READ], read_calls + 1);
 }
 
 } // namespace

@@ -85,7 +85,8 @@ TEST_F(PlaWrite, UnnamedNeighboursGetNames)
 
 TEST_F(PlaWrite, NoInputListWithoutBinaryInputs)
 {
-    /* Part 1 is a value of the first multiple-valued variable here. */
+    /* Without binary inputs, the second bit of a cube is a value of the
+       first multiple-valued variable: no ".ilb" line. */
     read_ok(".mv 2 0 3 1\n.label var=0 p q r\n010 1\n");
     EXPECT_EQ(write(TYPE_F), ".mv 2 0 -3 -1\n.label var=0 p q r\n.p 1\nq 1 \n.e\n");
 }
