@@ -15,6 +15,15 @@
  *   slot m+2      null
  * The cover it stands for is { p | c : p a member }.  The array may be
  * longer than m + 3 elements; only the slots up to the null are meaningful.
+ * The lists made here are exactly m + 3 elements long (a cofactor's array
+ * is sized for every member of the list it came from).
+ *
+ * The parts of c are those a cofactor has made irrelevant, and the
+ * recursions intersect each half's result with its splitting cube, which
+ * excludes them: the covers that complement and simplify return for a list
+ * with a non-empty c are exact on the points that take no value of c, and
+ * only there.  tautology is exact everywhere.  Lists from cube1list,
+ * cube2list and cube3list have an empty c.
  *
  * Releasing a list (cubelist_free) releases its slot-0 cube and the array,
  * never the members.  complement, simplify, tautology, taut_special_cases
