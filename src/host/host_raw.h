@@ -11,12 +11,11 @@
 
 #include <cstddef>
 
-/* A zero-filled block of bytes (> 0) bytes, or null when the flavour
-   reports failures by returning (the R flavour raises an R error
-   instead and never returns null). */
+/* A zero-filled block of `bytes' (> 0) bytes, or null on failure (the R
+   flavour raises an R error instead and never returns null). */
 void *host_raw_calloc(size_t bytes);
-/* Resize a block from host_raw_calloc to bytes (> 0); null on failure, the
-   old block then left as it was. */
+/* Resize a block from host_raw_calloc to `bytes' (> 0); null on failure,
+   the old block then left as it was. */
 void *host_raw_realloc(void *p, size_t bytes);
 /* Release a block from host_raw_calloc/host_raw_realloc. */
 void host_raw_free(void *p);

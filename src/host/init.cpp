@@ -21,12 +21,16 @@ static void vel_alloc_outstanding(int *count)
     *count = n > INT_MAX ? INT_MAX : (int)n;
 }
 
+/* Through void (*)(void), the generic function type, so that the cast to
+   R's DL_FUNC is not taken for a mistake. */
+#define C_ROUTINE(f) ((DL_FUNC)(void (*)(void))(f))
+
 static R_NativePrimitiveArgType vel_main_types[] = {STRSXP, STRSXP};
 static R_NativePrimitiveArgType vel_alloc_outstanding_types[] = {INTSXP};
 
 static const R_CMethodDef c_methods[] = {
-    {"vel_main", (DL_FUNC)&vel_main, 2, vel_main_types},
-    {"vel_alloc_outstanding", (DL_FUNC)&vel_alloc_outstanding, 1, vel_alloc_outstanding_types},
+    {"vel_main", C_ROUTINE(vel_main), 2, vel_main_types},
+    {"vel_alloc_outstanding", C_ROUTINE(vel_alloc_outstanding), 1, vel_alloc_outstanding_types},
     {NULL, NULL, 0, NULL}};
 
 extern "C" void R_init_velmin(DllInfo *dll)

@@ -52,3 +52,26 @@ test_that("VEL_VERBOSE_DEBUG, even empty, prints the banner first", {
   out <- capture.output(vel_main("echo", "/nonexistent/in.pla"))
   expect_equal(out, "Unable to open /nonexistent/in.pla")
 })
+
+test_that("a run stopped by fatal reports it, releases everything, and the next run is clean", {
+  wd <- tempfile("velentry")
+  dir.create(wd)
+  old <- setwd(wd)
+  on.exit({
+    setwd(old)
+    unlink(wd, recursive = TRUE)
+  })
+  writeLines(c(".i 2", ".o 1", ".type nonsense", "11 1", ".e"), "bad.pla")
+  writeLines(c(".i 2", ".o 1", ".type f", "11 1", ".e"), "good.pla")
+  out <- capture.output(vel_main("echo", "bad.pla"))
+  expect_equal(tail(out, 2),
+               c("velmin: unknown type in .type command", "Call to velmin finished with errors."))
+  expect_false(file.exists("veltemp.out"))
+  expect_equal(velmin:::vel_alloc_outstanding(), 0L)
+
+  out <- capture.output(vel_main("echo", "good.pla"))
+  expect_equal(out, character())
+  expect_true(file.exists("veltemp.out"))
+  expect_true(any(readLines("veltemp.out") == ".i 2"))
+  expect_equal(velmin:::vel_alloc_outstanding(), 0L)
+})
