@@ -285,7 +285,7 @@ TEST_F(UnateComplement, MonotoneComplementOfVeryWideTerms)
             expect.push_back({a, b});
     std::sort(expect.begin(), expect.end());
 
-    set_family *R = nullptr;
+    set_family *volatile R = nullptr;
     testing::internal::CaptureStdout();
     if (setjmp(ex_buf__) == 0)
         R = unate_compl(terms_family(w, terms));
