@@ -174,6 +174,13 @@ void read_cube(FILE *fp, PLA *P)
     set cd = cube.scratch[2];
     set_clear(cf, cube.num_parts);
 
+    /* A geometry without parts has no cube to read: the line is dropped
+       (otherwise its first character would be read as a cube line again and
+       again). */
+    if (cube.num_parts == 0) {
+        ignore_line(fp);
+        return;
+    }
     if (!read_binary_inputs(fp, cf) || !read_mv_inputs(fp, P, cf)) {
         ignore_line(fp);
         return;

@@ -261,7 +261,7 @@ static int pair_var(FILE *fp, PLA *P, int first)
         if (n > 0 && word[n - 1] == ')')
             word[n - 1] = '\0';
     }
-    if (!label_index(P, word, &var, &part))
+    if (!label_index(P, word, &var, &part) || var < 0 || var >= cube.num_vars)
         fatal("syntax error in .pair");
     return var + 1;
 }

@@ -98,12 +98,37 @@ set_family *unravel(set_family *B, int start)
     return unravel_range(B, start, cube.num_vars - 1);
 }
 
+/* The number of copies unravel_srmv makes of p: the product of its value
+   counts over the multiple-valued inputs it holds neither one nor all
+   values of.  The writer applies it to every cover it prints, so a cube
+   that would flood the output stops the run with a message instead. */
+static int srmv_expansion(set p)
+{
+    int e = 1;
+    for (int v = cube.num_binary_vars; v < cube.num_vars - 1; v++) {
+        int g = parts_in(p, v);
+        if (g > 1 && g < cube.part_last[v] - cube.part_first[v] + 1) {
+            if (e > UNRAVEL_LIMIT / g)
+                fatal("unreasonable expansion in unravel");
+            e *= g;
+        }
+    }
+    return e;
+}
+
 set_family *unravel_srmv(set_family *B)
 {
+    long long total = 0;
+    set p, last;
+    FOREACH_SET(B, p, last)
+    {
+        total += srmv_expansion(p);
+        if (total > 0x7fffffff)
+            fatal("unreasonable expansion in unravel");
+    }
     for (int v = cube.num_binary_vars; v < cube.num_vars - 1; v++) {
         int size = cube.part_last[v] - cube.part_first[v] + 1;
         set_family *N = sf_new(B->count, cube.num_parts);
-        set p, last;
         FOREACH_SET(B, p, last)
         {
             int k = parts_in(p, v);
