@@ -30,7 +30,8 @@ void sm_col_link(sparse_col *col, sparse_element *e)
     sparse_element *before = 0;
     if (col->last && r < col->last->row) {
         before = col->first;
-        while (before->row < r) before = before->next_in_col;
+        while (before->row < r)
+            before = before->next_in_col;
     }
     if (before) {
         e->next_in_col = before;

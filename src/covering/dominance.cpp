@@ -25,7 +25,8 @@ int sm_row_dominance(sparse_matrix *A)
         const sparse_col *least = A->col_table[p->first->col];
         for (const sparse_element *e = p->first->next_in_row; e; e = e->next_in_row) {
             const sparse_col *col = A->col_table[e->col];
-            if (col->count < least->count) least = col;
+            if (col->count < least->count)
+                least = col;
         }
         /* p has an element in least, so neither p nor least goes while the
            rows of least are examined. */
@@ -51,7 +52,8 @@ int sm_col_dominance(sparse_matrix *A)
         const sparse_row *least = A->row_table[c->first->row];
         for (const sparse_element *e = c->first->next_in_col; e; e = e->next_in_col) {
             const sparse_row *row = A->row_table[e->row];
-            if (row->count < least->count) least = row;
+            if (row->count < least->count)
+                least = row;
         }
         for (const sparse_element *e = least->first; e; e = e->next_in_row) {
             const sparse_col *d = A->col_table[e->col];

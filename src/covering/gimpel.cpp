@@ -24,7 +24,8 @@ int gimpel_reduce(sparse_matrix *A, cover_solution *select, int lower_bound, int
     const sparse_row *primary = 0;
     const sparse_col *c1 = 0, *c2 = 0;
     for (const sparse_row *p = A->row_head; p && !primary; p = p->next) {
-        if (p->count != 2) continue;
+        if (p->count != 2)
+            continue;
         const sparse_col *a = A->col_table[p->first->col];
         const sparse_col *b = A->col_table[p->last->col];
         if (a->count == 2) {
@@ -37,11 +38,11 @@ int gimpel_reduce(sparse_matrix *A, cover_solution *select, int lower_bound, int
             primary = p;
         }
     }
-    if (!primary) return 0;
+    if (!primary)
+        return 0;
 
     int primary_number = primary->number;
-    int secondary_number =
-        c1->first->row == primary_number ? c1->last->row : c1->first->row;
+    int secondary_number = c1->first->row == primary_number ? c1->last->row : c1->first->row;
     int c1_number = c1->number, c2_number = c2->number;
 
     sparse_row *S = sm_row_dup(A->row_table[secondary_number]);
@@ -49,7 +50,8 @@ int gimpel_reduce(sparse_matrix *A, cover_solution *select, int lower_bound, int
 
     /* Inserting into other columns leaves the list of c2 as it is. */
     for (const sparse_element *e = c2->first; e; e = e->next_in_col) {
-        if (e->row == primary_number) continue;
+        if (e->row == primary_number)
+            continue;
         for (const sparse_element *s = S->first; s; s = s->next_in_row)
             sm_insert(A, e->row, s->col);
     }

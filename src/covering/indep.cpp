@@ -17,6 +17,11 @@
  * neighbourhood is walked twice at most: once for its first count and once
  * when it drops out.
  *
+ * The next row to take is kept at the root of a tournament tree over the
+ * rows in ascending order (fewest remaining neighbours wins, the earlier
+ * row on ties), so a choice costs no scan of all rows and each lowered
+ * count costs a walk up the tree.
+ *
  * The rows' marks hold their ranks in A's row list while this runs, which
  * index the arrays.
  */
@@ -30,7 +35,36 @@ struct indep_state {
     int *degree; /* remaining rows meeting it; -1 dropping now, -2 dropped */
     int *seen;   /* the visit that last reached it, against repeats */
     int visit;
+    int leaves; /* a power of two, at least 2 and the number of rows */
+    int *tree;  /* node k holds the winning rank below it, or -1; leaves
+                   start at index leaves */
 };
+
+/* The rank to take first of a and b (either -1 or dropped): fewer
+   remaining neighbours, then the lower rank. */
+static int winner(const indep_state *s, int a, int b)
+{
+    if (a < 0 || s->degree[a] < 0)
+        return b < 0 || s->degree[b] < 0 ? -1 : b;
+    if (b < 0 || s->degree[b] < 0)
+        return a;
+    if (s->degree[a] != s->degree[b])
+        return s->degree[a] < s->degree[b] ? a : b;
+    return a < b ? a : b;
+}
+
+/* Replay the matches above rank q after its count has dropped (or q has
+   dropped out).  Once a match keeps a winner other than q, nothing above it
+   changes. */
+static void replay(indep_state *s, int q)
+{
+    for (int k = (s->leaves + q) / 2; k >= 1; k /= 2) {
+        int old = s->tree[k];
+        s->tree[k] = winner(s, s->tree[2 * k], s->tree[2 * k + 1]);
+        if (s->tree[k] == old && old != q)
+            break;
+    }
+}
 
 /* Visit every remaining row (degree >= 0) meeting p, p included, once;
    count them, and lower their degree when drop is set. */
@@ -40,10 +74,14 @@ static int meet_remaining(indep_state *s, const sparse_row *p, int drop)
     for (const sparse_element *e = p->first; e; e = e->next_in_row)
         for (const sparse_element *f = s->A->col_table[e->col]->first; f; f = f->next_in_col) {
             int q = s->A->row_table[f->row]->mark;
-            if (s->seen[q] == visit || s->degree[q] < 0) continue;
+            if (s->seen[q] == visit || s->degree[q] < 0)
+                continue;
             s->seen[q] = visit;
             n++;
-            if (drop) s->degree[q]--;
+            if (drop) {
+                s->degree[q]--;
+                replay(s, q);
+            }
         }
     return n;
 }
@@ -56,12 +94,16 @@ static void drop_neighbourhood(indep_state *s, const sparse_row *best)
     for (const sparse_element *e = best->first; e; e = e->next_in_row)
         for (const sparse_element *f = A->col_table[e->col]->first; f; f = f->next_in_col) {
             int q = A->row_table[f->row]->mark;
-            if (s->degree[q] >= 0) s->degree[q] = -1;
+            if (s->degree[q] >= 0) {
+                s->degree[q] = -1;
+                replay(s, q);
+            }
         }
     for (const sparse_element *e = best->first; e; e = e->next_in_row)
         for (const sparse_element *f = A->col_table[e->col]->first; f; f = f->next_in_col) {
             const sparse_row *x = A->row_table[f->row];
-            if (s->degree[x->mark] != -1) continue;
+            if (s->degree[x->mark] != -1)
+                continue;
             s->degree[x->mark] = -2;
             meet_remaining(s, x, 1);
         }
@@ -70,28 +112,38 @@ static void drop_neighbourhood(indep_state *s, const sparse_row *best)
 cover_solution *sm_maximal_independent_set(sparse_matrix *A)
 {
     cover_solution *indep = solution_alloc();
-    if (A->row_count == 0) return indep;
+    if (A->row_count == 0)
+        return indep;
 
+    int n = A->row_count;
     indep_state s;
     s.A = A;
-    s.degree = VEL_ALLOC(int, 2 * (size_t)A->row_count);
-    s.seen = s.degree + A->row_count;
+    s.leaves = 2;
+    while (s.leaves < n)
+        s.leaves *= 2;
+    s.degree = VEL_ALLOC(int, 2 * (size_t)n + 2 * (size_t)s.leaves);
+    s.seen = s.degree + n;
+    s.tree = s.seen + n;
     s.visit = 0;
+    sparse_row **by_rank = VEL_ALLOC(sparse_row *, n);
     int rank = 0;
-    for (sparse_row *p = A->row_head; p; p = p->next) p->mark = rank++;
+    for (sparse_row *p = A->row_head; p; p = p->next) {
+        by_rank[rank] = p;
+        p->mark = rank++;
+    }
     for (const sparse_row *p = A->row_head; p; p = p->next)
         s.degree[p->mark] = meet_remaining(&s, p, 0);
+    for (int i = 0; i < s.leaves; i++)
+        s.tree[s.leaves + i] = i < n ? i : -1;
+    for (int k = s.leaves - 1; k >= 1; k--)
+        s.tree[k] = winner(&s, s.tree[2 * k], s.tree[2 * k + 1]);
 
-    for (;;) {
-        const sparse_row *best = 0;
-        for (const sparse_row *p = A->row_head; p; p = p->next)
-            if (s.degree[p->mark] >= 0 && (!best || s.degree[p->mark] < s.degree[best->mark]))
-                best = p;
-        if (!best) break;
+    for (int best; (best = s.tree[1]) >= 0;) {
         indep->cost++;
-        sm_row_insert(indep->columns, best->number);
-        drop_neighbourhood(&s, best);
+        sm_row_insert(indep->columns, by_rank[best]->number);
+        drop_neighbourhood(&s, by_rank[best]);
     }
+    vel_free(by_rank);
     vel_free(s.degree);
     return indep;
 }

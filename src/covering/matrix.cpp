@@ -43,12 +43,12 @@ void sm_free(sparse_matrix *A)
 }
 
 /* Give *table room for slot n at least (and null the new slots). */
-template <typename Line>
-static void grow_table(Line ***table, int *size, int n)
+template <typename Line> static void grow_table(Line ***table, int *size, int n)
 {
     int new_size = 2 * *size > n + 1 ? 2 * *size : n + 1;
     *table = VEL_REALLOC(Line *, *table, new_size);
-    for (int i = *size; i < new_size; i++) (*table)[i] = 0;
+    for (int i = *size; i < new_size; i++)
+        (*table)[i] = 0;
     *size = new_size;
 }
 
@@ -56,11 +56,11 @@ static void grow_table(Line ***table, int *size, int n)
    tail is tested first and the walk runs back from it: headers arrive in
    ascending or nearly ascending order (copies, the intersection matrix of
    the independent-set bound), so the walk is short. */
-template <typename Line>
-static void link_header(Line **head, Line **tail, int *count, Line *item)
+template <typename Line> static void link_header(Line **head, Line **tail, int *count, Line *item)
 {
     Line *after = *tail; /* the new header goes just after this one */
-    while (after && after->number > item->number) after = after->prev;
+    while (after && after->number > item->number)
+        after = after->prev;
     item->prev = after;
     item->next = after ? after->next : *head;
     if (item->next)
@@ -74,8 +74,7 @@ static void link_header(Line **head, Line **tail, int *count, Line *item)
     (*count)++;
 }
 
-template <typename Line>
-static void unlink_header(Line **head, Line **tail, int *count, Line *item)
+template <typename Line> static void unlink_header(Line **head, Line **tail, int *count, Line *item)
 {
     if (item->prev)
         item->prev->next = item->next;
@@ -90,7 +89,8 @@ static void unlink_header(Line **head, Line **tail, int *count, Line *item)
 
 static sparse_row *row_of(sparse_matrix *A, int r)
 {
-    if (r >= A->row_table_size) grow_table(&A->row_table, &A->row_table_size, r);
+    if (r >= A->row_table_size)
+        grow_table(&A->row_table, &A->row_table_size, r);
     sparse_row *row = A->row_table[r];
     if (!row) {
         row = sm_row_header_new();
@@ -103,7 +103,8 @@ static sparse_row *row_of(sparse_matrix *A, int r)
 
 static sparse_col *col_of(sparse_matrix *A, int c)
 {
-    if (c >= A->col_table_size) grow_table(&A->col_table, &A->col_table_size, c);
+    if (c >= A->col_table_size)
+        grow_table(&A->col_table, &A->col_table_size, c);
     sparse_col *col = A->col_table[c];
     if (!col) {
         col = sm_col_header_new();
@@ -120,19 +121,22 @@ sparse_element *sm_insert(sparse_matrix *A, int r, int c)
     sparse_col *col = col_of(A, c);
     int added;
     sparse_element *e = sm_row_find_or_add(row, r, c, &added);
-    if (added) sm_col_link(col, e);
+    if (added)
+        sm_col_link(col, e);
     return e;
 }
 
 sparse_matrix *sm_dup(const sparse_matrix *A)
 {
     sparse_matrix *B = sm_alloc();
-    if (!A->row_head) return B;
+    if (!A->row_head)
+        return B;
     grow_table(&B->row_table, &B->row_table_size, A->row_tail->number);
     grow_table(&B->col_table, &B->col_table_size, A->col_tail->number);
     /* Both header lists in order first, then every element appended at the
        end of its row and of its column: linear in the size of A. */
-    for (const sparse_col *c = A->col_head; c; c = c->next) col_of(B, c->number);
+    for (const sparse_col *c = A->col_head; c; c = c->next)
+        col_of(B, c->number);
     for (const sparse_row *r = A->row_head; r; r = r->next) {
         sparse_row *row = row_of(B, r->number);
         for (const sparse_element *e = r->first; e; e = e->next_in_row) {
@@ -147,13 +151,15 @@ sparse_matrix *sm_dup(const sparse_matrix *A)
 void sm_delrow(sparse_matrix *A, int r)
 {
     sparse_row *row = sm_get_row(A, r);
-    if (!row) return;
+    if (!row)
+        return;
     sparse_element *e = row->first;
     while (e) {
         sparse_element *next = e->next_in_row;
         sparse_col *col = A->col_table[e->col];
         sm_col_remove_element(col, e);
-        if (col->count == 0) sm_delcol(A, col->number);
+        if (col->count == 0)
+            sm_delcol(A, col->number);
         e = next;
     }
     A->row_table[r] = 0;
@@ -165,13 +171,15 @@ void sm_delrow(sparse_matrix *A, int r)
 void sm_delcol(sparse_matrix *A, int c)
 {
     sparse_col *col = sm_get_col(A, c);
-    if (!col) return;
+    if (!col)
+        return;
     sparse_element *e = col->first;
     while (e) {
         sparse_element *next = e->next_in_col;
         sparse_row *row = A->row_table[e->row];
         sm_row_remove_element(row, e);
-        if (row->count == 0) sm_delrow(A, row->number);
+        if (row->count == 0)
+            sm_delrow(A, row->number);
         e = next;
     }
     A->col_table[c] = 0;

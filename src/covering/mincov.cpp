@@ -21,16 +21,16 @@
  *
  * Every branch of the exact search works on its own copy of the matrix, so
  * nothing needs undoing; the greedy descent, having no second branch, goes
- * on in the node's own matrix.  The copies' headers and elements are recycled while a solve
- * runs (pool.cpp).  The caller's matrix is never touched, and the result is
+ * on in the node's own matrix.  The copies' headers and elements are
+ * recycled while a solve runs (pool.cpp).  The caller's matrix is never touched, and the result is
  * checked against it before it is returned.
  */
 #include "mincov.h"
 
 #include <csetjmp>
 
-#include "internal.h"
 #include "../host/host.h"
+#include "internal.h"
 
 /* Take the only column of every row of count 1; returns the number of such
    columns, or -1 when select's cost reaches bound on the way. */
@@ -38,7 +38,8 @@ static int take_essentials(sparse_matrix *A, cover_solution *select, int bound)
 {
     sparse_row *essential = sm_row_alloc();
     for (const sparse_row *row = A->row_head; row; row = row->next)
-        if (row->count == 1) sm_row_insert(essential, row->first->col);
+        if (row->count == 1)
+            sm_row_insert(essential, row->first->col);
     for (const sparse_element *e = essential->first; e; e = e->next_in_row) {
         solution_accept(select, A, e->col);
         if (select->cost >= bound) {
@@ -79,9 +80,8 @@ static int branching_column(const sparse_matrix *A, const cover_solution *indep)
 /* Solve the two blocks L and R of a node one after the other: L (the one
    with fewer columns) on its own, then R on top of select and L's cover.
    Consumes L and R. */
-static cover_solution *solve_blocks(sparse_matrix *L, sparse_matrix *R,
-                                    cover_solution *select, int lower_bound, int bound,
-                                    int heuristic)
+static cover_solution *solve_blocks(sparse_matrix *L, sparse_matrix *R, cover_solution *select,
+                                    int lower_bound, int bound, int heuristic)
 {
     if (L->col_count > R->col_count) {
         sparse_matrix *t = L;
@@ -115,8 +115,10 @@ static cover_solution *branch(const sparse_matrix *A, const cover_solution *sele
     cover_solution *best1 = sm_mincov(A1, s1, lower_bound, bound, 0);
     solution_free(s1);
     sm_free(A1);
-    if (best1 && best1->cost == lower_bound) return best1;
-    if (best1 && best1->cost < bound) bound = best1->cost;
+    if (best1 && best1->cost == lower_bound)
+        return best1;
+    if (best1 && best1->cost < bound)
+        bound = best1->cost;
 
     sparse_matrix *A2 = sm_dup(A);
     cover_solution *s2 = solution_dup(select);
@@ -127,35 +129,42 @@ static cover_solution *branch(const sparse_matrix *A, const cover_solution *sele
     return solution_choose_best(best1, best2);
 }
 
-cover_solution *sm_mincov(sparse_matrix *A, cover_solution *select, int lower_bound,
-                          int bound, int heuristic)
+cover_solution *sm_mincov(sparse_matrix *A, cover_solution *select, int lower_bound, int bound,
+                          int heuristic)
 {
     for (;;) {
         int cols_gone, essentials, rows_gone;
         do {
             cols_gone = sm_col_dominance(A);
             essentials = take_essentials(A, select, bound);
-            if (essentials < 0) return 0;
+            if (essentials < 0)
+                return 0;
             rows_gone = sm_row_dominance(A);
         } while (cols_gone || essentials || rows_gone);
-        if (select->cost >= bound) return 0;
+        if (select->cost >= bound)
+            return 0;
 
         cover_solution *reduced;
-        if (gimpel_reduce(A, select, lower_bound, bound, heuristic, &reduced)) return reduced;
+        if (gimpel_reduce(A, select, lower_bound, bound, heuristic, &reduced))
+            return reduced;
 
         cover_solution *indep = sm_maximal_independent_set(A);
         int new_lower = select->cost + indep->cost;
-        if (new_lower < lower_bound) new_lower = lower_bound;
+        if (new_lower < lower_bound)
+            new_lower = lower_bound;
         int pick = branching_column(A, indep);
         solution_free(indep);
 
-        if (new_lower >= bound) return 0;
-        if (A->row_count == 0) return solution_dup(select);
+        if (new_lower >= bound)
+            return 0;
+        if (A->row_count == 0)
+            return solution_dup(select);
 
         sparse_matrix *L, *R;
         if (sm_block_partition(A, &L, &R))
             return solve_blocks(L, R, select, new_lower, bound, heuristic);
-        if (!heuristic) return branch(A, select, pick, new_lower, bound);
+        if (!heuristic)
+            return branch(A, select, pick, new_lower, bound);
 
         /* The greedy descent follows the first branch alone, so it can take
            pick on A and select themselves, which the caller hands over for
@@ -178,7 +187,8 @@ void sm_verify_cover(const sparse_matrix *A, const sparse_row *cover)
 
 sparse_row *sm_minimum_cover(const sparse_matrix *A, int heuristic)
 {
-    if (A->row_count <= 0) return sm_row_alloc();
+    if (A->row_count <= 0)
+        return sm_row_alloc();
     int bound = A->col_count + 1;
 
     sm_pool_enter();
@@ -190,7 +200,8 @@ sparse_row *sm_minimum_cover(const sparse_matrix *A, int heuristic)
     /* The bound exceeds the number of columns, so a search always ends with
        a cover; an empty result would be caught by the check below. */
     sparse_row *result = best ? sm_row_dup(best->columns) : sm_row_alloc();
-    if (best) solution_free(best);
+    if (best)
+        solution_free(best);
     sm_pool_leave();
 
     sm_verify_cover(A, result);
@@ -204,12 +215,14 @@ set do_sm_minimum_cover(const set_family *F)
         const word_t *p = GETSET(F, i);
         for (int w = LOOP(p); w >= 1; w--)
             for (int b = 0; b < 32; b++)
-                if (p[w] & ((word_t)1 << b)) sm_insert(M, i, (w - 1) * 32 + b);
+                if (p[w] & ((word_t)1 << b))
+                    sm_insert(M, i, (w - 1) * 32 + b);
     }
     sparse_row *cover = sm_minimum_cover(M, 1);
     sm_free(M);
     set result = set_new(F->sf_size);
-    for (const sparse_element *e = cover->first; e; e = e->next_in_row) set_insert(result, e->col);
+    for (const sparse_element *e = cover->first; e; e = e->next_in_row)
+        set_insert(result, e->col);
     sm_row_free(cover);
     return result;
 }

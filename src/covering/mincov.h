@@ -55,8 +55,8 @@ sparse_row *sm_minimum_cover(const sparse_matrix *A, int heuristic);
    Returns a new solution that includes select's columns and costs less
    than bound, or null when the explored branches hold none.  lower_bound
    is a known lower bound on the cost of any cover extending select. */
-cover_solution *sm_mincov(sparse_matrix *A, cover_solution *select, int lower_bound,
-                          int bound, int heuristic);
+cover_solution *sm_mincov(sparse_matrix *A, cover_solution *select, int lower_bound, int bound,
+                          int heuristic);
 
 /* The check sm_minimum_cover applies to its result: every row of A must
    meet cover.  On failure prints the internal-error message and unwinds

@@ -25,12 +25,14 @@ static int reach_from_first_row(sparse_matrix *A)
     int depth = 0, rows_seen = 0, cols_seen = 0, connected = 0;
     A->row_head->mark = 1;
     stack[depth++] = A->row_head;
-    if (++rows_seen == A->row_count) connected = 1;
+    if (++rows_seen == A->row_count)
+        connected = 1;
     while (depth > 0 && !connected) {
         sparse_row *row = stack[--depth];
         for (const sparse_element *e = row->first; e && !connected; e = e->next_in_row) {
             sparse_col *col = A->col_table[e->col];
-            if (col->mark) continue;
+            if (col->mark)
+                continue;
             col->mark = 1;
             if (++cols_seen == A->col_count) {
                 connected = 1;
@@ -38,7 +40,8 @@ static int reach_from_first_row(sparse_matrix *A)
             }
             for (const sparse_element *f = col->first; f; f = f->next_in_col) {
                 sparse_row *next = A->row_table[f->row];
-                if (next->mark) continue;
+                if (next->mark)
+                    continue;
                 next->mark = 1;
                 stack[depth++] = next;
                 if (++rows_seen == A->row_count) {
@@ -54,10 +57,14 @@ static int reach_from_first_row(sparse_matrix *A)
 
 int sm_block_partition(sparse_matrix *A, sparse_matrix **L, sparse_matrix **R)
 {
-    if (A->row_count == 0) return 0;
-    for (sparse_row *row = A->row_head; row; row = row->next) row->mark = 0;
-    for (sparse_col *col = A->col_head; col; col = col->next) col->mark = 0;
-    if (reach_from_first_row(A)) return 0;
+    if (A->row_count == 0)
+        return 0;
+    for (sparse_row *row = A->row_head; row; row = row->next)
+        row->mark = 0;
+    for (sparse_col *col = A->col_head; col; col = col->next)
+        col->mark = 0;
+    if (reach_from_first_row(A))
+        return 0;
 
     *L = sm_alloc();
     *R = sm_alloc();

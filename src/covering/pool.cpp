@@ -52,13 +52,15 @@ void sm_pool_enter(void)
 
 void sm_pool_leave(void)
 {
-    if (pool_depth > 0 && --pool_depth == 0) pool_drain();
+    if (pool_depth > 0 && --pool_depth == 0)
+        pool_drain();
 }
 
 sparse_element *sm_element_new(void)
 {
     sparse_element *e = free_elements;
-    if (!e) return VEL_ALLOC(sparse_element, 1);
+    if (!e)
+        return VEL_ALLOC(sparse_element, 1);
     free_elements = e->next_in_row;
     memset(e, 0, sizeof *e);
     return e;
@@ -77,7 +79,8 @@ void sm_element_release(sparse_element *e)
 sparse_row *sm_row_header_new(void)
 {
     sparse_row *row = free_rows;
-    if (!row) return VEL_ALLOC(sparse_row, 1);
+    if (!row)
+        return VEL_ALLOC(sparse_row, 1);
     free_rows = row->next;
     memset(row, 0, sizeof *row);
     return row;
@@ -96,7 +99,8 @@ void sm_row_header_release(sparse_row *row)
 sparse_col *sm_col_header_new(void)
 {
     sparse_col *col = free_cols;
-    if (!col) return VEL_ALLOC(sparse_col, 1);
+    if (!col)
+        return VEL_ALLOC(sparse_col, 1);
     free_cols = col->next;
     memset(col, 0, sizeof *col);
     return col;

@@ -49,7 +49,8 @@ sparse_element *sm_row_find_or_add(sparse_row *row, int r, int c, int *added)
             before = row->first;
         } else {
             before = row->first;
-            while (before->col < c) before = before->next_in_row;
+            while (before->col < c)
+                before = before->next_in_row;
             if (before->col == c) {
                 *added = 0;
                 return before;
@@ -115,7 +116,8 @@ int sm_row_intersects(const sparse_row *a, const sparse_row *b)
 {
     const sparse_element *p = a->first, *q = b->first;
     while (p && q) {
-        if (p->col == q->col) return 1;
+        if (p->col == q->col)
+            return 1;
         if (p->col < q->col)
             p = p->next_in_row;
         else

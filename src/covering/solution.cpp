@@ -42,7 +42,8 @@ void solution_accept(cover_solution *s, sparse_matrix *A, int c)
 {
     solution_add(s, c);
     sparse_col *col = sm_get_col(A, c);
-    if (!col) return;
+    if (!col)
+        return;
     /* Deleting the rows of c, one after the other, takes column c away with
        the last of them; the successor is read first. */
     sparse_element *e = col->first;
@@ -61,8 +62,10 @@ void solution_reject(cover_solution *s, sparse_matrix *A, int c)
 
 cover_solution *solution_choose_best(cover_solution *a, cover_solution *b)
 {
-    if (!a) return b;
-    if (!b) return a;
+    if (!a)
+        return b;
+    if (!b)
+        return a;
     if (b->cost < a->cost) {
         solution_free(a);
         return b;

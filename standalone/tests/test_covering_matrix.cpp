@@ -12,9 +12,12 @@
 
 using namespace covering_test;
 
-namespace {
+namespace
+{
 
-class CoveringMatrix : public CoveringTest {};
+class CoveringMatrix : public CoveringTest
+{
+};
 
 #define EXPECT_SOUND(A) EXPECT_EQ(sm_check(A), nullptr)
 
@@ -28,8 +31,8 @@ TEST_F(CoveringMatrix, TablesGrowToTwiceOrToTheNumberNeeded)
     struct step {
         int r, c, row_size, col_size;
     } steps[] = {
-        {5, 7, 6, 8}, {6, 7, 12, 8}, {100, 7, 101, 8}, {100, 8, 101, 16}, {0, 0, 101, 16},
-        {3, 40, 101, 41},
+        {5, 7, 6, 8},      {6, 7, 12, 8},   {100, 7, 101, 8},
+        {100, 8, 101, 16}, {0, 0, 101, 16}, {3, 40, 101, 41},
     };
     for (const step &s : steps) {
         sm_insert(A, s.r, s.c);
@@ -47,7 +50,8 @@ TEST_F(CoveringMatrix, InsertingAPresentElementReturnsItAndChangesNothing)
     sparse_matrix *A = build({{2, {1, 4, 9}}, {3, {4}}});
     for (int c : {1, 4, 9}) {
         sparse_element *e = sm_get_row(A, 2)->first;
-        while (e->col != c) e = e->next_in_row;
+        while (e->col != c)
+            e = e->next_in_row;
         EXPECT_EQ(sm_insert(A, 2, c), e);
         EXPECT_EQ(A->row_count, 2);
         EXPECT_EQ(A->col_count, 3);
@@ -111,15 +115,17 @@ TEST_F(CoveringMatrix, DupCopiesElementsWithPresizedTablesAndFreshMarks)
     sm_free(copy);
     sm_free(empty);
 
-    matrix_spec spec = {{9, {0, 30}}, {3, {5, 30, 2}}, {12, {5}}, {4, {1}}};
-    sparse_matrix *A = build(spec);
+    matrix_spec layout = {{9, {0, 30}}, {3, {5, 30, 2}}, {12, {5}}, {4, {1}}};
+    sparse_matrix *A = build(layout);
     /* Grown tables are larger than the copy needs: 10 slots for row 9,
        then twice that for row 12. */
     EXPECT_EQ(A->row_table_size, 20);
     sm_insert(A, 60, 70);
     sm_delrow(A, 60);
-    for (sparse_row *r = A->row_head; r; r = r->next) r->mark = 1;
-    for (sparse_col *c = A->col_head; c; c = c->next) c->mark = 1;
+    for (sparse_row *r = A->row_head; r; r = r->next)
+        r->mark = 1;
+    for (sparse_col *c = A->col_head; c; c = c->next)
+        c->mark = 1;
     matrix_spec original = contents(A);
 
     sparse_matrix *B = sm_dup(A);
@@ -128,8 +134,10 @@ TEST_F(CoveringMatrix, DupCopiesElementsWithPresizedTablesAndFreshMarks)
     EXPECT_EQ(col_numbers(B), (ints{0, 1, 2, 5, 30}));
     EXPECT_EQ(B->row_table_size, 13);
     EXPECT_EQ(B->col_table_size, 31);
-    for (sparse_row *r = B->row_head; r; r = r->next) EXPECT_EQ(r->mark, 0);
-    for (sparse_col *c = B->col_head; c; c = c->next) EXPECT_EQ(c->mark, 0);
+    for (sparse_row *r = B->row_head; r; r = r->next)
+        EXPECT_EQ(r->mark, 0);
+    for (sparse_col *c = B->col_head; c; c = c->next)
+        EXPECT_EQ(c->mark, 0);
     /* The copy shares nothing with A. */
     sm_delcol(B, 30);
     sm_insert(B, 0, 0);
@@ -155,7 +163,8 @@ TEST_F(CoveringMatrix, RandomOperationsMatchAModelOfElements)
         for (int step = 0; step < 400; step++) {
             int kind = rng.below(10);
             int r = base + rng.below(12), c = base + rng.below(12);
-            if (seed % 2 && rng.below(2)) r -= base; /* low and high numbers mixed */
+            if (seed % 2 && rng.below(2))
+                r -= base; /* low and high numbers mixed */
             if (kind < 7) {
                 sparse_element *e = sm_insert(A, r, c);
                 ASSERT_EQ(e->row, r);
@@ -185,7 +194,8 @@ TEST_F(CoveringMatrix, RandomOperationsMatchAModelOfElements)
             }
             ASSERT_EQ(contents(A), expected) << "seed " << seed << " step " << step;
             std::set<int> cols;
-            for (const auto &p : model) cols.insert(p.second);
+            for (const auto &p : model)
+                cols.insert(p.second);
             ASSERT_EQ(col_numbers(A), ints(cols.begin(), cols.end()));
         }
         sm_free(A);
@@ -290,8 +300,8 @@ TEST_F(CoveringMatrix, RowAndColumnContainmentAndIntersection)
     };
     for (const pair_case &t : cases) {
         sparse_row *a = row_of(t.a), *b = row_of(t.b);
-        EXPECT_EQ(sm_row_contains(a, b), t.a_in_b) << ::testing::PrintToString(t.a) << " in "
-                                                   << ::testing::PrintToString(t.b);
+        EXPECT_EQ(sm_row_contains(a, b), t.a_in_b)
+            << ::testing::PrintToString(t.a) << " in " << ::testing::PrintToString(t.b);
         EXPECT_EQ(sm_row_intersects(a, b), t.intersects);
         EXPECT_EQ(sm_row_intersects(b, a), t.intersects);
         sm_row_free(a);
@@ -300,10 +310,13 @@ TEST_F(CoveringMatrix, RowAndColumnContainmentAndIntersection)
         /* The same sets as the rows of two columns of a matrix (column 1
            and 2), each padded with row 999 held by a third column so that
            an empty set still leaves the matrix valid. */
-        if (t.a.empty() || t.b.empty()) continue;
+        if (t.a.empty() || t.b.empty())
+            continue;
         sparse_matrix *A = sm_alloc();
-        for (int r : t.a) sm_insert(A, r, 1);
-        for (int r : t.b) sm_insert(A, r, 2);
+        for (int r : t.a)
+            sm_insert(A, r, 1);
+        for (int r : t.b)
+            sm_insert(A, r, 2);
         EXPECT_EQ(sm_col_contains(sm_get_col(A, 1), sm_get_col(A, 2)), t.a_in_b);
         sm_free(A);
     }

@@ -12,16 +12,20 @@
 
 using namespace covering_test;
 
-namespace {
+namespace
+{
 
-class CoveringMincov : public CoveringTest {};
+class CoveringMincov : public CoveringTest
+{
+};
 
 TEST_F(CoveringMincov, SolutionRecords)
 {
     cover_solution *s = solution_alloc();
     EXPECT_EQ(s->cost, 0);
     EXPECT_EQ(s->columns->count, 0);
-    for (int c : {5, 2, 5, 70000}) solution_add(s, c);
+    for (int c : {5, 2, 5, 70000})
+        solution_add(s, c);
     EXPECT_EQ(columns_of(s->columns), (ints{2, 5, 70000}));
     EXPECT_EQ(s->cost, 4) << "every addition costs 1, repeated or not";
 
@@ -85,8 +89,17 @@ TEST_F(CoveringMincov, HandWorkedCovers)
         /* Two copies of K4 fall apart into blocks; each is solved as above,
            the second on top of the first's cover. */
         {"two blocks",
-         {{0, {1, 2}}, {1, {1, 3}}, {2, {1, 4}}, {3, {2, 3}}, {4, {2, 4}}, {5, {3, 4}},
-          {6, {11, 12}}, {7, {11, 13}}, {8, {11, 14}}, {9, {12, 13}}, {10, {12, 14}},
+         {{0, {1, 2}},
+          {1, {1, 3}},
+          {2, {1, 4}},
+          {3, {2, 3}},
+          {4, {2, 4}},
+          {5, {3, 4}},
+          {6, {11, 12}},
+          {7, {11, 13}},
+          {8, {11, 14}},
+          {9, {12, 13}},
+          {10, {12, 14}},
           {11, {13, 14}}},
          {1, 3, 4, 11, 13, 14},
          {1, 3, 4, 11, 13, 14}},
@@ -121,9 +134,9 @@ TEST_F(CoveringMincov, ExactIsMinimumAndHeuristicIsACoverOnRandomMatrices)
         int density;  /* percent of 1-entries, or */
         int row_size; /* when non-zero: exactly this many columns per row */
     } shapes[] = {
-        {1, 1, 50, 0},   {3, 4, 40, 0},   {6, 6, 30, 0},   {8, 8, 25, 0},  {10, 10, 30, 0},
-        {12, 12, 20, 0}, {14, 12, 35, 0}, {9, 12, 15, 0},  {16, 10, 50, 0}, {12, 12, 60, 0},
-        {18, 12, 0, 2},  {20, 12, 0, 3},  {24, 12, 0, 3},  {30, 12, 0, 4},
+        {1, 1, 50, 0},   {3, 4, 40, 0},   {6, 6, 30, 0},  {8, 8, 25, 0},   {10, 10, 30, 0},
+        {12, 12, 20, 0}, {14, 12, 35, 0}, {9, 12, 15, 0}, {16, 10, 50, 0}, {12, 12, 60, 0},
+        {18, 12, 0, 2},  {20, 12, 0, 3},  {24, 12, 0, 3}, {30, 12, 0, 4},
     };
     int heuristic_above_minimum = 0;
     for (const shape &sh : shapes)
@@ -134,22 +147,26 @@ TEST_F(CoveringMincov, ExactIsMinimumAndHeuristicIsACoverOnRandomMatrices)
             int row_base = row_numbers[seed % 3], col_base = col_numbers_[seed % 2];
             int col_step = 1 + seed % 3;
             std::vector<uint32_t> masks;
-            matrix_spec spec;
+            matrix_spec layout;
             for (int r = 0; r < sh.rows; r++) {
                 uint32_t mask = 0;
                 if (sh.row_size)
-                    while (__builtin_popcount(mask) < sh.row_size) mask |= 1u << rng.below(sh.cols);
+                    while (__builtin_popcount(mask) < sh.row_size)
+                        mask |= 1u << rng.below(sh.cols);
                 for (int c = 0; c < sh.cols && !sh.row_size; c++)
-                    if (rng.below(100) < sh.density) mask |= 1u << c;
-                if (!mask) mask = 1u << rng.below(sh.cols);
+                    if (rng.below(100) < sh.density)
+                        mask |= 1u << c;
+                if (!mask)
+                    mask = 1u << rng.below(sh.cols);
                 masks.push_back(mask);
                 ints cols;
                 for (int c = 0; c < sh.cols; c++)
-                    if (mask >> c & 1u) cols.push_back(col_base + c * col_step);
-                spec.push_back(row_spec(row_base + 3 * r, cols));
+                    if (mask >> c & 1u)
+                        cols.push_back(col_base + c * col_step);
+                layout.push_back(row_spec(row_base + 3 * r, cols));
             }
             int minimum = brute_force_minimum(masks, sh.cols);
-            sparse_matrix *A = build(spec);
+            sparse_matrix *A = build(layout);
             for (int heuristic = 0; heuristic <= 1; heuristic++) {
                 sparse_row *cover = sm_minimum_cover(A, heuristic);
                 ints got = columns_of(cover);
@@ -158,7 +175,7 @@ TEST_F(CoveringMincov, ExactIsMinimumAndHeuristicIsACoverOnRandomMatrices)
                                     (heuristic ? " heuristic" : " exact");
                 EXPECT_TRUE(std::is_sorted(got.begin(), got.end())) << where;
                 EXPECT_EQ(std::adjacent_find(got.begin(), got.end()), got.end()) << where;
-                EXPECT_TRUE(covers(spec, got)) << where;
+                EXPECT_TRUE(covers(layout, got)) << where;
                 for (int c : got)
                     EXPECT_TRUE(c >= col_base && (c - col_base) % col_step == 0 &&
                                 (c - col_base) / col_step < sh.cols)
@@ -169,7 +186,7 @@ TEST_F(CoveringMincov, ExactIsMinimumAndHeuristicIsACoverOnRandomMatrices)
                 } else {
                     EXPECT_EQ((int)got.size(), minimum) << where;
                 }
-                EXPECT_EQ(contents(A), spec) << where;
+                EXPECT_EQ(contents(A), layout) << where;
                 EXPECT_EQ(sm_check(A), nullptr) << where;
                 sm_row_free(cover);
             }
@@ -191,11 +208,13 @@ TEST_F(CoveringMincov, SearchNodeBoundsAreExclusive)
         std::vector<ints> rows;
         for (int r = 0; r < nrows; r++) {
             uint32_t mask = 0;
-            while (__builtin_popcount(mask) < 2) mask |= 1u << rng.below(ncols);
+            while (__builtin_popcount(mask) < 2)
+                mask |= 1u << rng.below(ncols);
             masks.push_back(mask);
             ints cols;
             for (int c = 0; c < ncols; c++)
-                if (mask >> c & 1u) cols.push_back(c);
+                if (mask >> c & 1u)
+                    cols.push_back(c);
             rows.push_back(cols);
         }
         int minimum = brute_force_minimum(masks, ncols);
@@ -213,8 +232,8 @@ TEST_F(CoveringMincov, SearchNodeBoundsAreExclusive)
                 ints got = columns_of(best->columns);
                 EXPECT_EQ(got.back(), 100);
                 got.pop_back();
-                matrix_spec spec = contents(A);
-                EXPECT_TRUE(covers(spec, got)) << "seed " << seed;
+                matrix_spec layout = contents(A);
+                EXPECT_TRUE(covers(layout, got)) << "seed " << seed;
                 solution_free(best);
             }
             solution_free(select);
@@ -240,14 +259,16 @@ TEST_F(CoveringMincov, SetFamilyEntry)
         set_family *F = sf_new((int)t.sets.size(), parts);
         for (const ints &bits : t.sets) {
             set s = set_new(parts);
-            for (int b : bits) set_insert(s, b);
+            for (int b : bits)
+                set_insert(s, b);
             sf_addset(F, s);
             set_free(s);
         }
         set K = do_sm_minimum_cover(F);
         ints got;
         for (int b = 0; b < parts; b++)
-            if (set_is_member(K, b)) got.push_back(b);
+            if (set_is_member(K, b))
+                got.push_back(b);
         EXPECT_EQ(got, t.expected) << t.what;
         EXPECT_EQ(LOOP(K), LOOP(GETSET(F, 0))) << t.what << ": a set of the family's width";
         set_free(K);

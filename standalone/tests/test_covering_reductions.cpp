@@ -5,11 +5,16 @@
  */
 #include "test_covering_support.h"
 
+#include <algorithm>
+
 using namespace covering_test;
 
-namespace {
+namespace
+{
 
-class CoveringReductions : public CoveringTest {};
+class CoveringReductions : public CoveringTest
+{
+};
 
 struct dominance_case {
     const char *what;
@@ -26,7 +31,9 @@ TEST_F(CoveringReductions, RowDominanceDeletesRowsHoldingAnotherRow)
         {"no containment", {{1, 2}, {2, 3}}, 0, {{0, {1, 2}}, {1, {2, 3}}}},
         {"chain", {{1, 2, 3}, {1, 2}, {1}}, 2, {{2, {1}}}},
         {"three equal rows", {{4, 5}, {4, 5}, {4, 5}}, 2, {{0, {4, 5}}}},
-        {"superset of one of two", {{1, 2}, {3, 4}, {1, 2, 3}, {5}}, 1,
+        {"superset of one of two",
+         {{1, 2}, {3, 4}, {1, 2, 3}, {5}},
+         1,
          {{0, {1, 2}}, {1, {3, 4}}, {3, {5}}}},
         {"single row", {{7}}, 0, {{0, {7}}}},
     };
@@ -79,20 +86,31 @@ TEST_F(CoveringReductions, GimpelReducesARowWithTwoColumns)
         /* The first column has three rows, so c1 is the last one (2) and c2
            is 1; S = {5}, the reduced cover {5} meets it. */
         {"c1 is the last column", {{1, 2}, {1, 3}, {1, 4}, {2, 5}}, {}, 10, 1, true, {1, 5}},
-        {"columns of select are kept", {{1, 2}, {1, 3}, {2, 4}, {3, 4}}, {9}, 10, 1, true,
+        {"columns of select are kept",
+         {{1, 2}, {1, 3}, {2, 4}, {3, 4}},
+         {9},
+         10,
+         1,
+         true,
          {1, 4, 9}},
         /* The optimum is 2 and bounds are exclusive. */
         {"bound too low", {{1, 2}, {1, 3}, {2, 4}, {3, 4}}, {}, 2, 1, false, {}},
         {"no row of count 2", {{1, 2, 3}, {2, 3, 4}}, {}, 10, 0, false, {}},
-        {"row of count 2 without a column of count 2", {{1, 2}, {1, 2, 3}, {1, 2, 4}}, {}, 10,
-         0, false, {}},
+        {"row of count 2 without a column of count 2",
+         {{1, 2}, {1, 2, 3}, {1, 2, 4}},
+         {},
+         10,
+         0,
+         false,
+         {}},
     };
     for (const gimpel_case &t : cases) {
         for (int heuristic = 0; heuristic <= 1; heuristic++) {
             sparse_matrix *A = build_rows(t.rows);
             matrix_spec before = contents(A);
             cover_solution *select = solution_alloc();
-            for (int c : t.select) solution_add(select, c);
+            for (int c : t.select)
+                solution_add(select, c);
             cover_solution *best = (cover_solution *)1;
             int applied = gimpel_reduce(A, select, 0, t.bound, heuristic, &best);
             EXPECT_EQ(applied, t.applied) << t.what;
@@ -137,6 +155,62 @@ TEST_F(CoveringReductions, IndependentSetTakesTheRowMeetingFewestFirst)
         EXPECT_EQ(indep->cost, (int)t.chosen.size()) << t.what;
         EXPECT_EQ(contents(A), t.rows) << t.what << ": elements untouched";
         EXPECT_EQ(sm_check(A), nullptr);
+        solution_free(indep);
+        sm_free(A);
+    }
+}
+
+/* The greedy choice stated on the row-intersection matrix, by plain
+   enumeration: take the remaining row meeting the fewest remaining rows
+   (itself included), the first on ties, and drop every row it meets. */
+ints greedy_on_intersections(const matrix_spec &rows)
+{
+    size_t n = rows.size();
+    std::vector<std::vector<bool>> meets(n, std::vector<bool>(n, false));
+    for (size_t i = 0; i < n; i++)
+        for (size_t j = 0; j < n; j++)
+            for (int c : rows[i].second)
+                for (int d : rows[j].second)
+                    meets[i][j] = meets[i][j] || c == d;
+    std::vector<bool> present(n, true);
+    ints chosen;
+    for (;;) {
+        int best = -1, best_count = 0;
+        for (size_t i = 0; i < n; i++) {
+            if (!present[i])
+                continue;
+            int count = 0;
+            for (size_t j = 0; j < n; j++)
+                count += present[j] && meets[i][j];
+            if (best < 0 || count < best_count) {
+                best = (int)i;
+                best_count = count;
+            }
+        }
+        if (best < 0)
+            return chosen;
+        chosen.push_back(rows[best].first);
+        for (size_t j = 0; j < n; j++)
+            if (meets[best][j])
+                present[j] = false;
+    }
+}
+
+TEST_F(CoveringReductions, IndependentSetIsTheGreedyChoiceOnRandomMatrices)
+{
+    for (int seed = 1; seed <= 300; seed++) {
+        Rng rng((uint64_t)seed);
+        int nrows = 1 + rng.below(40), ncols = 1 + rng.below(30), per_row = 1 + rng.below(4);
+        sparse_matrix *A = sm_alloc();
+        for (int r = 0; r < nrows; r++)
+            for (int k = 0; k < per_row; k++)
+                sm_insert(A, 2 * r + seed % 2, rng.below(ncols));
+        matrix_spec rows = contents(A);
+        cover_solution *indep = sm_maximal_independent_set(A);
+        ints expected = greedy_on_intersections(rows);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(columns_of(indep->columns), expected) << "seed " << seed;
+        EXPECT_EQ(indep->cost, (int)expected.size()) << "seed " << seed;
         solution_free(indep);
         sm_free(A);
     }

@@ -21,15 +21,17 @@
 #include "../../src/covering/sparse.h"
 #include "../../src/host/host.h"
 
-namespace covering_test {
+namespace covering_test
+{
 
 typedef std::vector<int> ints;
 /* One row of a matrix as the tests write it: its number and its columns. */
 typedef std::pair<int, ints> row_spec;
 typedef std::vector<row_spec> matrix_spec;
 
-class CoveringTest : public ::testing::Test {
-protected:
+class CoveringTest : public ::testing::Test
+{
+  protected:
     long blocks_before = 0;
     void SetUp() override { blocks_before = vel_alloc_count(); }
     void TearDown() override
@@ -43,16 +45,18 @@ inline sparse_matrix *build(const matrix_spec &rows)
 {
     sparse_matrix *A = sm_alloc();
     for (const row_spec &r : rows)
-        for (int c : r.second) sm_insert(A, r.first, c);
+        for (int c : r.second)
+            sm_insert(A, r.first, c);
     return A;
 }
 
 /* Rows numbered 0, 1, 2, ... in the order given. */
 inline sparse_matrix *build_rows(const std::vector<ints> &rows)
 {
-    matrix_spec spec;
-    for (size_t i = 0; i < rows.size(); i++) spec.push_back(row_spec((int)i, rows[i]));
-    return build(spec);
+    matrix_spec layout;
+    for (size_t i = 0; i < rows.size(); i++)
+        layout.push_back(row_spec((int)i, rows[i]));
+    return build(layout);
 }
 
 inline matrix_spec contents(const sparse_matrix *A)
@@ -60,7 +64,8 @@ inline matrix_spec contents(const sparse_matrix *A)
     matrix_spec out;
     for (const sparse_row *r = A->row_head; r; r = r->next) {
         ints cols;
-        for (const sparse_element *e = r->first; e; e = e->next_in_row) cols.push_back(e->col);
+        for (const sparse_element *e = r->first; e; e = e->next_in_row)
+            cols.push_back(e->col);
         out.push_back(row_spec(r->number, cols));
     }
     return out;
@@ -69,21 +74,24 @@ inline matrix_spec contents(const sparse_matrix *A)
 inline ints columns_of(const sparse_row *row)
 {
     ints out;
-    for (const sparse_element *e = row->first; e; e = e->next_in_row) out.push_back(e->col);
+    for (const sparse_element *e = row->first; e; e = e->next_in_row)
+        out.push_back(e->col);
     return out;
 }
 
 inline ints col_numbers(const sparse_matrix *A)
 {
     ints out;
-    for (const sparse_col *c = A->col_head; c; c = c->next) out.push_back(c->number);
+    for (const sparse_col *c = A->col_head; c; c = c->next)
+        out.push_back(c->number);
     return out;
 }
 
 inline sparse_row *row_of(const ints &cols)
 {
     sparse_row *row = sm_row_alloc();
-    for (int c : cols) sm_row_insert(row, c);
+    for (int c : cols)
+        sm_row_insert(row, c);
     return row;
 }
 
@@ -92,8 +100,10 @@ inline bool covers(const matrix_spec &rows, const ints &cols)
     for (const row_spec &r : rows) {
         bool hit = false;
         for (int c : r.second)
-            for (int d : cols) hit = hit || c == d;
-        if (!hit) return false;
+            for (int d : cols)
+                hit = hit || c == d;
+        if (!hit)
+            return false;
     }
     return true;
 }
@@ -105,10 +115,13 @@ inline int brute_force_minimum(const std::vector<uint32_t> &rows, int ncols)
     int best = ncols + 1;
     for (uint32_t subset = 0; subset < (1u << ncols); subset++) {
         int size = __builtin_popcount(subset);
-        if (size >= best) continue;
+        if (size >= best)
+            continue;
         bool ok = true;
-        for (uint32_t r : rows) ok = ok && (r & subset) != 0;
-        if (ok) best = size;
+        for (uint32_t r : rows)
+            ok = ok && (r & subset) != 0;
+        if (ok)
+            best = size;
     }
     return best;
 }
