@@ -219,13 +219,18 @@ set_family *find_all_primes(set_family *BB, set RAISE, set FREESET)
     }
 
     /* One row per OFF-set cube still to avoid: the parts of which all must
-       stay low in at least one separating variable. */
+       stay low in at least one separating variable.  Only free parts are
+       choices: a part lowered before stays low whatever is chosen, and
+       counted as a choice it would give minimal covers whose cube lies
+       inside another one, not primes.  No row is empty, since an active
+       cube has a free part in every variable that separates it. */
     set_family *B = sf_new(active, cube.num_parts);
     FOREACH_SET(BB, p, last) {
         if (TESTP(p, FLAG_ACTIVE)) {
             set row = GETSET(B, B->count++);
             set_clear(row, cube.num_parts);
             force_lower(row, p, RAISE);
+            set_and(row, row, FREESET);
         }
     }
     B = sf_rev_contain(unravel(B, cube.num_binary_vars));

@@ -411,6 +411,32 @@ TEST_F(GaspTest, FindAllPrimesWithNothingToAvoid)
     space_teardown();
 }
 
+/* A value of a multiple-valued input that the essential lowering already
+   keeps low is no choice: from 00:001, the OFF-set cube --:100 lowers
+   m = 0; 1-:110 is then avoided by keeping x0 = 1 or m = 1 low, and -1:010
+   by keeping x1 = 1 or m = 1 low.  The primes are --:001 and 00:011.
+   Counted as a choice, the low m = 0 would make keeping x0 = 1 and m = 1
+   low a minimal choice too, giving 0-:001, which lies inside --:001 and is
+   no prime. */
+TEST_F(GaspTest, AllPrimesDoNotCountPartsAlreadyLow)
+{
+    space s = space_setup(2, {3, 1});
+    set_family *G = to_family({parse(s, "00 001 1")});
+    set_family *R =
+        to_family({parse(s, "-- 100 1"), parse(s, "1- 110 1"), parse(s, "-1 010 1")});
+    set_family *P = ::all_primes(G, R);
+    tcover got = from_family(P);
+    std::sort(got.begin(), got.end());
+    tcover want = {parse(s, "-- 001 1"), parse(s, "00 011 1")};
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want);
+    for (int i = 0; i < P->count; i++) { EXPECT_TRUE(TESTP(GETSET(P, i), FLAG_PRIME)); }
+    sf_free(P);
+    sf_free(G);
+    sf_free(R);
+    space_teardown();
+}
+
 /* ---- Petrick's enumeration -------------------------------------------- */
 
 namespace {
