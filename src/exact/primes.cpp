@@ -26,8 +26,11 @@
 
 static set_family *primes_merge(set_family *Tl, set_family *Tr, set cl, set cr);
 
+static set_family *primes_restrict(set_family *T, set h);
+
 set_family *primes_consensus(cube_list T)
 {
+    vel_check_interrupt();
     set cof = CUBELIST_CUBE(T);
     set *pp, p;
     int members = CUBELIST_COUNT(T);
@@ -59,9 +62,9 @@ set_family *primes_consensus(cube_list T)
         set_diff(unused, cube.all_parts, used);
         set_or(cof, cof, unused);
         set_free(unused);
-        result = primes_consensus(T);
-        set last;
-        FOREACH_SET(result, p, last) set_and(p, p, used);
+        /* A consensus that met only in unused parts is empty once cut
+           back: no implicant, so it is dropped like an empty half. */
+        result = primes_restrict(primes_consensus(T), used);
         set_free(used);
         return result;
     }
@@ -118,6 +121,7 @@ static set_family *primes_merge(set_family *Tl, set_family *Tr, set cl, set cr)
     set_family *C = sf_new(CONSENSUS_BATCH, Tl->sf_size);
     set pl, lastl, pr, lastr;
     FOREACH_SET(Tl, pl, lastl) {
+        vel_check_interrupt();
         FOREACH_SET(Tr, pr, lastr) {
             if (cdist01(pl, pr) != 1) continue;
             consensus(GETSET(C, C->count), pl, pr);
