@@ -1,0 +1,404 @@
+# The `pla` class: one PLA function or cover held as an R object.
+#
+# A `pla` is a list with
+#   inputs   names of the input variables, binary ones first;
+#   outputs  names of the outputs;
+#   sizes    number of values of each input variable (2 for a binary one);
+#   values   per input variable, NULL for a binary one, else the names of
+#            its values (a multiple-valued variable);
+#   cubes    character matrix, one row per cube, one column per input
+#            variable and one per output, in PLA notation: a binary input
+#            is "0", "1", "-" (either) or "?" (neither); a multiple-valued
+#            input is a string of one "0"/"1" per value ("010": the second
+#            value only); an output is "1" (ON), "0", "-" (don't care) or
+#            "~" (nothing);
+#   type     the sets the cube lines carry: "f", "d", "r", "fd", "fr", "dr"
+#            or "fdr" (ON-set, don't-care set, OFF-set).
+
+pla_types <- c("f", "d", "r", "fd", "fr", "dr", "fdr")
+
+#' Create a PLA object
+#'
+#' `new_pla()` builds a `pla` object from its parts and checks that they fit
+#' together. Most users get `pla` objects from [as_pla()], [read_pla()] or
+#' [minimize()] instead.
+#'
+#' A `pla` object is a list with the elements `inputs` (names of the input
+#' variables, binary ones first), `outputs` (names of the outputs), `sizes`
+#' (number of values of each input variable, 2 for a binary one), `values`
+#' (per input variable `NULL` for a binary one, else the names of its
+#' values), `cubes` and `type`.
+#'
+#' `cubes` is a character matrix in PLA notation with one row per cube and
+#' one column per input variable and per output, named after them. A binary
+#' input is `"0"`, `"1"`, `"-"` (either value) or `"?"` (no value); a
+#' multiple-valued input is a string of one `"0"` or `"1"` per value
+#' (`"010"`: the second value only); an output is `"1"` (in the ON-set),
+#' `"-"` (in the don't-care set), `"0"` or `"~"`. `type` names the sets that
+#' the cubes carry, as in the `.type` line of a PLA file: `"fd"` (the
+#' default of the format: `"1"` marks the ON-set, `"-"` the don't-care set,
+#' every point not covered is in the OFF-set), `"fr"`, `"fdr"`, `"f"`, `"d"`,
+#' `"r"` or `"dr"`; in the `"r"` types an output `"0"` marks the OFF-set.
+#'
+#' @param inputs,outputs character vectors of variable names: words without
+#'   white space, unique among all inputs and outputs.
+#' @param cubes character matrix of the cubes (see Details); `NULL` for no
+#'   cube.
+#' @param values list with one element per input: `NULL` for a binary input,
+#'   else the names of the values of a multiple-valued input. Binary inputs
+#'   must come first.
+#' @param type the sets the cubes carry (see Details).
+#' @return An object of class `pla`.
+#' @seealso [as_pla()], [read_pla()], [write_pla()].
+#' @examples
+#' maj <- new_pla(c("a", "b", "c"), "maj",
+#'   cubes = rbind(c("1", "1", "-", "1"), c("1", "-", "1", "1"),
+#'                 c("-", "1", "1", "1")))
+#' maj
+#' length(maj)
+#' @export
+new_pla <- function(inputs, outputs, cubes = NULL,
+                    values = vector("list", length(inputs)), type = "fd") {
+  check_names(inputs, "inputs", allow_empty = TRUE)
+  check_names(outputs, "outputs")
+  if (anyDuplicated(c(inputs, outputs))) {
+    stop("input and output names must be unique", call. = FALSE)
+  }
+  if (!is.list(values) || length(values) != length(inputs)) {
+    stop("`values` must be a list with one element per input", call. = FALSE)
+  }
+  mv <- !vapply(values, is.null, TRUE)
+  if (is.unsorted(mv)) {
+    stop("binary inputs must come before multiple-valued inputs", call. = FALSE)
+  }
+  for (k in which(mv)) check_value_names(values[[k]], inputs[k])
+  if (!is.character(type) || length(type) != 1L || !type %in% pla_types) {
+    stop("`type` must be one of ", paste0('"', pla_types, '"', collapse = ", "),
+         call. = FALSE)
+  }
+  sizes <- vapply(values, function(v) if (is.null(v)) 2L else length(v), 1L)
+  ncol <- length(inputs) + length(outputs)
+  if (is.null(cubes)) cubes <- matrix(character(), 0L, ncol)
+  if (!is.matrix(cubes) || !is.character(cubes) || ncol(cubes) != ncol) {
+    stop("`cubes` must be a character matrix with one column per input and output",
+         call. = FALSE)
+  }
+  dimnames(cubes) <- list(NULL, c(inputs, outputs))
+  check_cubes(cubes, sizes, mv, length(inputs))
+  structure(list(inputs = inputs, outputs = outputs, sizes = sizes,
+                 values = values, cubes = cubes, type = type),
+            class = "pla")
+}
+
+check_names <- function(x, what, allow_empty = FALSE) {
+  if (!is.character(x) || anyNA(x) || (!allow_empty && !length(x))) {
+    stop(sprintf("`%s` must be a character vector of names", what), call. = FALSE)
+  }
+  bad <- x[!grepl("^[^[:space:]]+$", x)]
+  if (length(bad)) {
+    stop(sprintf("`%s` must be words without white space, not \"%s\"", what, bad[1]),
+         call. = FALSE)
+  }
+}
+
+check_value_names <- function(v, var) {
+  if (!is.character(v) || length(v) < 2L || anyNA(v)) {
+    stop(sprintf("input `%s` needs at least two value names", var), call. = FALSE)
+  }
+  bad <- v[!grepl("^[^[:space:]]+$", v) | v %in% c("-", "~", "ANY")]
+  if (length(bad)) {
+    stop(sprintf("input `%s`: \"%s\" cannot name a value (white space, \"-\", \"~\" and \"ANY\" are not allowed)",
+                 var, bad[1]), call. = FALSE)
+  }
+  if (anyDuplicated(v)) {
+    stop(sprintf("input `%s` has duplicated value names", var), call. = FALSE)
+  }
+}
+
+check_cubes <- function(cubes, sizes, mv, nin) {
+  if (anyNA(cubes)) stop("`cubes` must not contain NA", call. = FALSE)
+  for (k in seq_len(ncol(cubes))) {
+    col <- cubes[, k]
+    ok <- if (k > nin) {
+      col %in% c("0", "1", "-", "~")
+    } else if (mv[k]) {
+      nchar(col) == sizes[k] & grepl("^[01]*$", col)
+    } else {
+      col %in% c("0", "1", "-", "?")
+    }
+    if (!all(ok)) {
+      stop(sprintf("column `%s` of `cubes` holds \"%s\", which is not PLA notation for it",
+                   colnames(cubes)[k], col[!ok][1]), call. = FALSE)
+    }
+  }
+}
+
+is_pla <- function(x) inherits(x, "pla")
+
+pla_binary_count <- function(x) sum(vapply(x$values, is.null, TRUE))
+
+# ---- methods ------------------------------------------------------------
+
+#' Methods for PLA objects
+#'
+#' `length()` is the number of cubes. `format()` gives the lines of a
+#' compact table of the cubes, with the values of multiple-valued inputs
+#' shown by name (`red|blue`, or `-` for any value); `print()` shows that
+#' table with a header and the cost of the cover. `as.data.frame()` gives
+#' the cubes in PLA notation, one row per cube and one character column per
+#' input and output.
+#'
+#' @param x a `pla` object.
+#' @param n the most cubes to print.
+#' @param row.names,optional,... passed on or ignored, as for the generic.
+#' @return `length()`: an integer. `format()`: a character vector.
+#'   `print()`: `x`, invisibly. `as.data.frame()`: a data frame.
+#' @seealso [new_pla()], [pla_cost()].
+#' @examples
+#' maj <- read_pla(system.file("extdata", "majority.pla", package = "velmin"))
+#' maj
+#' length(maj)
+#' format(maj)
+#' as.data.frame(maj)
+#' @name pla-methods
+NULL
+
+#' @rdname pla-methods
+#' @export
+length.pla <- function(x) nrow(x$cubes)
+
+#' @rdname pla-methods
+#' @export
+format.pla <- function(x, ...) {
+  nin <- length(x$inputs)
+  shown <- x$cubes
+  for (k in which(!vapply(x$values, is.null, TRUE))) {
+    shown[, k] <- vapply(shown[, k], mv_display, "", values = x$values[[k]])
+  }
+  table <- rbind(colnames(x$cubes), shown)
+  width <- apply(nchar(table), 2L, max)
+  padded <- table
+  for (k in seq_len(ncol(table))) padded[, k] <- formatC(table[, k], width = width[k], flag = "-")
+  ins <- if (nin) apply(padded[, seq_len(nin), drop = FALSE], 1L, paste, collapse = " ") else ""
+  outs <- apply(padded[, nin + seq_along(x$outputs), drop = FALSE], 1L, paste, collapse = " ")
+  sub(" +$", "", paste(ins, "|", outs))
+}
+
+mv_display <- function(bits, values) {
+  present <- strsplit(bits, "")[[1]] == "1"
+  if (all(present)) return("-")
+  if (!any(present)) return("~")
+  paste(values[present], collapse = "|")
+}
+
+#' @rdname pla-methods
+#' @export
+print.pla <- function(x, n = 50L, ...) {
+  nbin <- pla_binary_count(x)
+  nmv <- length(x$inputs) - nbin
+  cat(sprintf("<pla> %d input%s (%s%s), %d output%s, %d cube%s, type %s\n",
+              length(x$inputs), plural(length(x$inputs)),
+              sprintf("%d binary", nbin),
+              if (nmv) sprintf(", %d multiple-valued", nmv) else "",
+              length(x$outputs), plural(length(x$outputs)),
+              length(x), plural(length(x)), x$type))
+  lines <- format(x)
+  shown <- min(length(x), n)
+  cat(paste0("  ", lines[seq_len(shown + 1L)]), sep = "\n")
+  if (length(x) > shown) cat(sprintf("  ... %d more cubes\n", length(x) - shown))
+  cost <- pla_cost(x)
+  cat(sprintf("cost: %d cubes, %d input and %d output literals, %d in all\n",
+              cost$cubes, cost$input_literals, cost$output_literals,
+              cost$total_literals))
+  invisible(x)
+}
+
+plural <- function(n) if (n == 1L) "" else "s"
+
+#' @rdname pla-methods
+#' @export
+as.data.frame.pla <- function(x, row.names = NULL, optional = FALSE, ...) {
+  as.data.frame(x$cubes, row.names = row.names, optional = optional,
+                stringsAsFactors = FALSE, ...)
+}
+
+#' @export
+str.pla <- function(object, ...) {
+  cat("<pla> ")
+  utils::str(unclass(object), ...)
+}
+
+#' The cost of a cover
+#'
+#' Counts the cubes and literals of the ON-set cubes of a `pla` (the cubes
+#' with at least one output `"1"`).
+#'
+#' A binary input written `"0"` or `"1"` is one input literal (`"?"`, no
+#' value, counts two); a multiple-valued input restricted to some of its
+#' values is one input literal; every `"1"` among the outputs is one output
+#' literal. For functions with binary inputs only these are the counts of
+#' the `in=` and `out=` fields in the trace of [minimize()] with `verbose =
+#' TRUE`.
+#'
+#' @param x a `pla` object.
+#' @return A one-row data frame with the columns `cubes`, `input_literals`,
+#'   `output_literals` and `total_literals`.
+#' @examples
+#' pla_cost(read_pla(system.file("extdata", "majority.pla", package = "velmin")))
+#' @export
+pla_cost <- function(x) {
+  stopifnot(is_pla(x))
+  nin <- length(x$inputs)
+  outs <- x$cubes[, nin + seq_along(x$outputs), drop = FALSE] == "1"
+  on <- rowSums(outs) > 0
+  cubes <- x$cubes[on, , drop = FALSE]
+  input_literals <- 0L
+  for (k in seq_len(nin)) {
+    col <- cubes[, k]
+    input_literals <- input_literals + if (is.null(x$values[[k]])) {
+      sum(col %in% c("0", "1")) + 2L * sum(col == "?")
+    } else {
+      sum(grepl("0", col, fixed = TRUE))
+    }
+  }
+  output_literals <- sum(outs[on, , drop = FALSE])
+  data.frame(cubes = sum(on), input_literals = as.integer(input_literals),
+             output_literals = as.integer(output_literals),
+             total_literals = as.integer(input_literals + output_literals))
+}
+
+# ---- conversion -----------------------------------------------------------
+
+#' Convert a truth table to a PLA object
+#'
+#' `as_pla()` turns a truth table into a `pla` object: one cube per row.
+#'
+#' Columns named in `outputs` are outputs, all others inputs. An input
+#' column is binary (numbers 0 and 1, or `TRUE` and `FALSE`) or a factor,
+#' whose levels become the values of a multiple-valued input (unused levels
+#' included). Binary inputs are placed before multiple-valued ones, as the
+#' PLA format requires; otherwise columns keep their order. Inputs must not
+#' be `NA`. An output column holds 0 (or `FALSE`), 1 (or `TRUE`), or `NA`
+#' for a don't care. The result has type `"fd"`: input combinations that no
+#' row lists are in the OFF-set of every output. Rows that give the same
+#' inputs different outputs are an error.
+#'
+#' @param x a data frame or matrix (a truth table), a `pla` object (returned
+#'   as it is), or a character vector of PLA text (lines, or one string with
+#'   line breaks).
+#' @param outputs the output columns, as names or positions; by default the
+#'   last column.
+#' @param ... unused.
+#' @return An object of class `pla`.
+#' @seealso [new_pla()], [minimize()].
+#' @examples
+#' tt <- expand.grid(a = 0:1, b = 0:1, c = 0:1)
+#' tt$maj <- as.integer(tt$a + tt$b + tt$c >= 2)
+#' as_pla(tt)
+#'
+#' # A multiple-valued input and a don't care.
+#' df <- data.frame(colour = factor(c("red", "green", "blue")),
+#'                  stop = c(1, 0, NA))
+#' as_pla(df)
+#' @export
+as_pla <- function(x, ...) UseMethod("as_pla")
+
+#' @rdname as_pla
+#' @export
+as_pla.pla <- function(x, ...) x
+
+#' @rdname as_pla
+#' @export
+as_pla.character <- function(x, ...) {
+  pla_from_lines(split_text_lines(x), source = "the PLA text")
+}
+
+#' @rdname as_pla
+#' @export
+as_pla.matrix <- function(x, outputs = ncol(x), ...) {
+  if (!is.numeric(x) && !is.logical(x)) {
+    stop("a truth table matrix must hold numbers or logical values", call. = FALSE)
+  }
+  if (is.null(colnames(x))) colnames(x) <- paste0("x", seq_len(ncol(x)))
+  as_pla.data.frame(as.data.frame(x), outputs = outputs)
+}
+
+#' @rdname as_pla
+#' @export
+as_pla.data.frame <- function(x, outputs = ncol(x), ...) {
+  if (!ncol(x)) stop("the truth table has no columns", call. = FALSE)
+  out_cols <- select_columns(x, outputs)
+  in_cols <- setdiff(seq_along(x), out_cols)
+  is_mv <- vapply(x[in_cols], is.factor, TRUE)
+  in_cols <- c(in_cols[!is_mv], in_cols[is_mv])
+  is_mv <- c(is_mv[!is_mv], is_mv[is_mv])
+  nms <- names(x)
+  cubes <- matrix("", nrow(x), length(in_cols) + length(out_cols))
+  values <- vector("list", length(in_cols))
+  for (k in seq_along(in_cols)) {
+    col <- x[[in_cols[k]]]
+    nm <- nms[in_cols[k]]
+    if (anyNA(col)) stop(sprintf("input column `%s` has missing values", nm), call. = FALSE)
+    if (is_mv[k]) {
+      lev <- levels(col)
+      values[[k]] <- lev
+      onehot <- vapply(seq_along(lev), function(j) {
+        b <- rep("0", length(lev))
+        b[j] <- "1"
+        paste(b, collapse = "")
+      }, "")
+      cubes[, k] <- onehot[as.integer(col)]
+    } else {
+      cubes[, k] <- binary_column(col, nm, allow_na = FALSE)
+    }
+  }
+  for (k in seq_along(out_cols)) {
+    nm <- nms[out_cols[k]]
+    cubes[, length(in_cols) + k] <- binary_column(x[[out_cols[k]]], nm, allow_na = TRUE)
+  }
+  check_table_conflicts(cubes, length(in_cols))
+  new_pla(nms[in_cols], nms[out_cols], cubes, values, type = "fd")
+}
+
+select_columns <- function(x, outputs) {
+  idx <- if (is.character(outputs)) {
+    match(outputs, names(x))
+  } else if (is.numeric(outputs)) {
+    ifelse(outputs >= 1 & outputs <= ncol(x) & outputs == round(outputs), outputs, NA)
+  } else {
+    stop("`outputs` must name or number columns of the truth table", call. = FALSE)
+  }
+  if (!length(idx) || anyNA(idx)) {
+    stop("`outputs` must name or number columns of the truth table", call. = FALSE)
+  }
+  as.integer(unique(idx))
+}
+
+binary_column <- function(col, nm, allow_na) {
+  what <- if (allow_na) "output" else "input"
+  if (is.logical(col)) col <- as.integer(col)
+  if (!is.numeric(col)) {
+    stop(sprintf("%s column `%s` must hold 0 and 1%s", what, nm,
+                 if (allow_na) " (NA for don't care)" else " or be a factor"),
+         call. = FALSE)
+  }
+  bad <- !is.na(col) & !col %in% c(0, 1)
+  if (any(bad)) {
+    stop(sprintf("%s column `%s` holds %s; only 0 and 1%s are allowed", what, nm,
+                 format(col[bad][1]), if (allow_na) " (NA for don't care)" else ""),
+         call. = FALSE)
+  }
+  ifelse(is.na(col), "-", ifelse(col == 1, "1", "0"))
+}
+
+check_table_conflicts <- function(cubes, nin) {
+  if (!nrow(cubes)) return(invisible())
+  key <- if (nin) do.call(paste, as.data.frame(cubes[, seq_len(nin), drop = FALSE])) else rep("", nrow(cubes))
+  row <- do.call(paste, as.data.frame(cubes))
+  first <- match(key, key)
+  clash <- which(row != row[first])
+  if (length(clash)) {
+    stop(sprintf("rows %d and %d of the truth table give the same inputs different outputs",
+                 first[clash[1]], clash[1]), call. = FALSE)
+  }
+}

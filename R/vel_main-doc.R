@@ -1,0 +1,35 @@
+#' Run the compiled minimizer on a PLA file
+#'
+#' One call is one complete run: the PLA file at `path` is read, checked and
+#' processed in the given mode. The result is written to the file
+#' `veltemp.out` in the current directory; messages are printed on the
+#' console. [minimize()] wraps this entry and returns the result as R
+#' objects instead.
+#'
+#' `veltemp.out` starts with two comment lines, followed by one PLA per
+#' solution, with `.solution N` lines between them when there are several
+#' (the mode `"primes"` always writes three).
+#'
+#' Setting the environment variable `VEL_VERBOSE_DEBUG` (to any value)
+#' turns on the summary, trace and timing output; setting `VEL_EXACT_COVER`
+#' (to any value, also empty) selects exact covering in the exact modes.
+#'
+#' @param mode the mode, a single string: `"velmin"` (heuristic
+#'   minimization), `"primes"` (all prime implicants, split into essential,
+#'   partially and totally redundant ones), `"qm"` (exact minimization),
+#'   `"multi-full"` and `"multi-min"` (exact minimization with further
+#'   minimal solutions), `"echo"` (the input read back).
+#' @param path the path of the input file, a single string; `"~"` is
+#'   expanded.
+#' @return `NULL`, invisibly.
+#' @seealso [minimize()].
+#' @examples
+#' wd <- setwd(tempdir())
+#' vel_main("echo", system.file("extdata", "adder2.pla", package = "velmin"))
+#' readLines("veltemp.out")
+#' unlink("veltemp.out")
+#' setwd(wd)
+#' @name vel_main
+#' @usage vel_main(mode, path)
+#' @export vel_main
+NULL

@@ -1,0 +1,71 @@
+# minimize_files(): the same results in this session and on a cluster, in
+# the order of the paths, with failures kept in their slots.
+
+batch_files <- function() {
+  dir <- tempfile("batch")
+  dir.create(dir)
+  lines <- list(
+    gen_random_pla(4, 2, p_on = 0.4, p_dc = 0.1, seed = 21),
+    gen_arith(2, "comparator"),
+    c(".i 2", ".o 1", ".type fr", "11 1", "11 0", ".e"),
+    gen_symmetric(4, c(0, 2, 4)),
+    c(".i 2", ".o 1", "11 1", "1x 1", "00 1", ".e")
+  )
+  paths <- file.path(dir, sprintf("f%d.pla", seq_along(lines)))
+  for (i in seq_along(lines)) writeLines(lines[[i]], paths[i])
+  list(dir = dir, paths = c(paths[1:2], file.path(dir, "missing.pla"), paths[3:5]))
+}
+
+expect_batch_shape <- function(res, files) {
+  expect_named(res, files$paths)
+  ok <- c(TRUE, TRUE, FALSE, FALSE, TRUE, TRUE)
+  expect_identical(vapply(res, inherits, TRUE, "velmin_result"), setNames(ok, files$paths))
+  expect_s3_class(res[[3]], "velmin_error")
+  expect_match(conditionMessage(res[[3]]), "^Unable to open ")
+  expect_s3_class(res[[4]], "velmin_error")
+  expect_match(conditionMessage(res[[4]]), "ON-SET and OFF-SET")
+}
+
+test_that("a batch gives each file's result, in order, with errors in their slots", {
+  files <- batch_files()
+  on.exit(unlink(files$dir, recursive = TRUE))
+  w <- list()
+  res <- withCallingHandlers(minimize_files(files$paths, mode = "qm"), warning = function(x) {
+    w[[length(w) + 1L]] <<- x
+    invokeRestart("muffleWarning")
+  })
+  expect_batch_shape(res, files)
+  expect_length(w, 1L)
+  expect_s3_class(w[[1]], "velmin_warning")
+  for (i in which(vapply(res, inherits, TRUE, "velmin_result"))) {
+    expect_identical(res[[i]]$mode, "qm")
+    expect_identical(res[[i]], suppressWarnings(minimize(files$paths[i], mode = "qm")))
+  }
+  expect_error(minimize_files(1:3), "character vector")
+  expect_error(minimize_files(files$paths, "qm"), "must be named")
+  expect_error(minimize_files(files$paths, cl = "cluster"), "cluster from the parallel package")
+})
+
+test_that("a two-worker cluster gives the sequential results", {
+  files <- batch_files()
+  on.exit(unlink(files$dir, recursive = TRUE))
+  cl <- parallel::makePSOCKcluster(2)
+  on.exit(parallel::stopCluster(cl), add = TRUE)
+  # the workers look for velmin where this session found it
+  parallel::clusterCall(cl, function(paths) invisible(.libPaths(paths)), .libPaths())
+  pids <- unlist(parallel::clusterCall(cl, Sys.getpid))
+  expect_length(unique(pids), 2L)
+  for (mode in c("velmin", "multi-min")) {
+    seq_res <- suppressWarnings(minimize_files(files$paths, mode = mode))
+    w <- list()
+    par_res <- withCallingHandlers(minimize_files(files$paths, mode = mode, cl = cl),
+                                   warning = function(x) {
+                                     w[[length(w) + 1L]] <<- x
+                                     invokeRestart("muffleWarning")
+                                   })
+    expect_batch_shape(par_res, files)
+    expect_length(w, 1L)
+    strip <- function(r) if (inherits(r, "velmin_result")) r else conditionMessage(r)
+    expect_identical(lapply(par_res, strip), lapply(seq_res, strip))
+  }
+})
