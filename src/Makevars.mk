@@ -30,6 +30,7 @@ VEL_SOURCES = \
     heuristic/sparse.cpp \
     host/alloc.cpp \
     host/fatal.cpp \
+    host/interrupt.cpp \
     host/options.cpp \
     host/stats.cpp \
     host/stream.cpp \

@@ -133,6 +133,7 @@ cover_solution *sm_mincov(sparse_matrix *A, cover_solution *select, int lower_bo
                           int heuristic)
 {
     for (;;) {
+        vel_check_interrupt_work(A->row_count + A->col_count);
         int cols_gone, essentials, rows_gone;
         do {
             cols_gone = sm_col_dominance(A);

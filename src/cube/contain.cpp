@@ -73,6 +73,7 @@ static size_t filter_containment(set *list, size_t n, bool drop_subsets)
 {
     size_t kept = 0, group = 0;
     for (size_t i = 0; i < n; i++) {
+        vel_check_interrupt();
         set p = list[i];
         if (i > 0 && SORT_KEY(p) != SORT_KEY(list[i - 1]))
             group = kept;
@@ -135,6 +136,7 @@ static size_t drop_covered(set *list, size_t n, set *other, size_t m)
 {
     size_t kept = 0;
     for (size_t i = 0; i < n; i++) {
+        vel_check_interrupt();
         set p = list[i];
         bool dropped = false;
         for (size_t j = 0; j < m && !dropped && SORT_KEY(other[j]) > SORT_KEY(p); j++)

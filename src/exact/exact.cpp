@@ -106,6 +106,7 @@ set_family *minimize_exact(set_family *F, set_family *D, set_family *R, int exac
     int extra = 0;
     int rows_ref = table->row_count;
     while (table->row_count > 0) {
+        vel_check_interrupt();
         for (sparse_element *e = cover->first; e; e = e->next_in_row) {
             sm_delcol(table, e->col);
             if (table->row_count < rows_ref && grow_essentials) {

@@ -77,6 +77,7 @@ set_family *expand(set_family *F, set_family *R, int nonsparse)
     {
         if (TESTP(p, FLAG_PRIME | FLAG_COVERED))
             continue;
+        vel_check_interrupt();
         int num_covered;
         expand1(R, F, RAISE, FREESET, UPPER, COVERED_UNION, FIXED_LOW, &num_covered, p);
         set_parts(p, RAISE);
@@ -280,6 +281,7 @@ void select_feasible(set_family *BB, set_family *CC, set RAISE, set FREESET,
     lowering->count = ncand;
 
     for (;;) {
+        vel_check_interrupt();
         essen_raising(BB, RAISE, FREESET);
 
         int kept = 0;

@@ -128,6 +128,7 @@ void expand1_gasp(set_family *G, set_family *D, set_family *R, set_family *F, in
     essen_raising(R, RAISE, FREESET);
 
     for (j = 0; j < G->count; j++) {
+        vel_check_interrupt();
         set c2 = GETSET(G, j);
         if (!TESTP(c2, FLAG_ACTIVE))
             continue;

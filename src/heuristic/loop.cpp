@@ -59,6 +59,7 @@ static set_family *velmin_improve(set_family *F, set_family *D, set_family *R,
     bool again;
     do {
         do {
+            vel_check_interrupt();
             copy_cost(cost, &best);
             int64_t start = util_cpu_time();
             F = reduce(F, D);

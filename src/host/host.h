@@ -70,6 +70,37 @@ extern jmp_buf ex_buf__;
 /* Report an unrecoverable error ("velmin: %s\n") and unwind to the entry. */
 [[noreturn]] void fatal(const char *msg);
 
+/* Interrupts.  Long loops call vel_check_interrupt() once per iteration or
+   recursion node.  It counts down; every so many steps it looks at the
+   clock, and every few milliseconds it asks the host whether the user has
+   interrupted (R: a pending user interrupt; standalone: a request made
+   through vel_request_interrupt).  When so, the run stops through
+   fatal("interrupted").  It allocates nothing.  A step whose cost grows
+   with the size of its operand (a node of the covering search scans its
+   whole matrix) counts as `work' steps, so that a few heavy steps look at
+   the clock as often as many light ones. */
+extern int vel_interrupt_countdown;
+void vel_interrupt_poll(void);
+inline void vel_check_interrupt_work(int work)
+{
+    vel_interrupt_countdown -= work;
+    if (vel_interrupt_countdown <= 0)
+        vel_interrupt_poll();
+}
+inline void vel_check_interrupt(void)
+{
+    vel_check_interrupt_work(1);
+}
+/* The entry, at the start of every call: forget an earlier request. */
+void vel_interrupt_begin(void);
+/* The entry, once an interrupted run has unwound and released everything:
+   hand the interrupt back to the host (R signals its interrupt condition
+   and does not return here).  Does nothing after any other run. */
+void vel_interrupt_end(void);
+/* Standalone flavour only: ask the current run to stop.  Safe to call from
+   a signal handler; the command-line program calls it on SIGINT. */
+void vel_request_interrupt(void);
+
 /* Input/output streams of a run.  The entry registers the stream it has
    open so that the unwinding path can close it. */
 FILE *vel_fopen(const char *path, const char *mode);

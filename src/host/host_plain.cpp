@@ -1,8 +1,11 @@
 /*
  * host_plain.cpp -- the plain flavour of the host services, for the
  * standalone program and the unit tests: the C library's allocator and
- * standard output.
+ * standard output.  An interrupt is a flag that vel_request_interrupt
+ * raises; the command-line program calls it from its SIGINT handler, so
+ * the flag is a volatile sig_atomic_t and nothing else is done there.
  */
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -36,4 +39,29 @@ void vel_printf(const char *fmt, ...)
 void vel_flush(void)
 {
     fflush(stdout);
+}
+
+static volatile sig_atomic_t interrupt_requested = 0;
+
+void vel_request_interrupt(void)
+{
+    interrupt_requested = 1;
+}
+
+int host_raw_interrupt_pending(void)
+{
+    if (!interrupt_requested)
+        return 0;
+    interrupt_requested = 0;
+    return 1;
+}
+
+void host_raw_interrupt_clear(void)
+{
+    interrupt_requested = 0;
+}
+
+/* The program that asked for the interrupt decides what follows it. */
+void host_raw_interrupt_resume(void)
+{
 }

@@ -5,11 +5,23 @@
  * R_chk_calloc and R_chk_realloc raise an R error instead of returning
  * null; that error leaves the call through R's own jump, and the entry's
  * next call finds the blocks still registered and releases them.
+ *
+ * Interrupts.  R_CheckUserInterrupt raises a pending interrupt with R's
+ * own jump, which must not cross the core's frames; it is therefore called
+ * inside R_ToplevelExec, which catches the jump and reports it by
+ * returning FALSE, with no R handler run.  (An error raised by an event
+ * handler that the check runs is caught the same way and stops the run
+ * too.)  The interrupt is thereby used up, so once the run has unwound it
+ * is signalled again, as R does: the interrupt condition goes to the
+ * handlers (tryCatch(interrupt = ...)), and when none takes it the
+ * evaluation is aborted to the top level.
  */
 #define R_NO_REMAP
 #include <R.h>
 #include <R_ext/Print.h>
 #include <R_ext/RS.h>
+#include <R_ext/Utils.h>
+#include <Rinternals.h>
 
 #include <cstdarg>
 
@@ -42,4 +54,35 @@ void vel_printf(const char *fmt, ...)
 void vel_flush(void)
 {
     R_FlushConsole();
+}
+
+static void check_user_interrupt(void *)
+{
+    R_CheckUserInterrupt();
+}
+
+int host_raw_interrupt_pending(void)
+{
+    return R_ToplevelExec(check_user_interrupt, NULL) ? 0 : 1;
+}
+
+/* R keeps its pending interrupt itself: there is no request of ours to
+   forget. */
+void host_raw_interrupt_clear(void)
+{
+}
+
+void host_raw_interrupt_resume(void)
+{
+    SEXP cls = PROTECT(Rf_allocVector(STRSXP, 2));
+    SET_STRING_ELT(cls, 0, Rf_mkChar("interrupt"));
+    SET_STRING_ELT(cls, 1, Rf_mkChar("condition"));
+    SEXP cond = PROTECT(Rf_allocVector(VECSXP, 0));
+    Rf_setAttrib(cond, R_ClassSymbol, cls);
+    SEXP signal = PROTECT(Rf_lang2(Rf_install("signalCondition"), cond));
+    Rf_eval(signal, R_BaseEnv);
+    SEXP restart = PROTECT(Rf_mkString("abort"));
+    SEXP abort = PROTECT(Rf_lang2(Rf_install("invokeRestart"), restart));
+    Rf_eval(abort, R_BaseEnv);
+    UNPROTECT(5);
 }

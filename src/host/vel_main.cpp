@@ -9,7 +9,8 @@
  * of that run still registered.  Both paths end in unwind_run: the
  * registered streams are closed, every live block is released wholesale,
  * and the globals that pointed into those blocks are reset without being
- * followed.
+ * followed.  A run stopped by the user's interrupt takes the fatal() path;
+ * the interrupt is handed back to the host only after that clean-up.
  */
 #include "entry.h"
 
@@ -68,6 +69,7 @@ static void begin_run(run_state *run)
     vel_close_open_streams();
     if (vel_alloc_count() != 0)
         unwind_run();
+    vel_interrupt_begin();
     run->start = util_cpu_time();
     init_runtime();
     int debug = vel_getenv("VEL_VERBOSE_DEBUG") != 0;
@@ -237,6 +239,7 @@ extern "C" void vel_main(char **mode, char **path)
         vel_printf("Call to velmin finished with errors.\n");
         unwind_run();
         memset(&run, 0, sizeof run);
+        vel_interrupt_end();
         return;
     }
     memset(&run, 0, sizeof run);

@@ -52,6 +52,7 @@ static void raise_by_cover(set *list, set_family *C, set o, int v)
     set *ps, s, p, last;
 
     for (ps = list; (s = *ps) != 0; ps++) {
+        vel_check_interrupt();
         if (!TESTP(s, FLAG_ACTIVE))
             continue;
         set_and(q, cube.var_part_mask[v], o);
@@ -80,6 +81,7 @@ static void raise_by_other(set *list1, set *list2, set o, int v)
 
     set_and(o_part, o, cube.var_part_mask[v]);
     for (ps = list1; (s = *ps) != 0; ps++) {
+        vel_check_interrupt();
         if (!TESTP(s, FLAG_ACTIVE))
             continue;
         set_merge(moved, o, s, cube.var_part_mask[v]);
@@ -176,6 +178,7 @@ static set_family *complement_split(cube_list T)
 
 set_family *complement(cube_list T)
 {
+    vel_check_interrupt();
     int m = CUBELIST_COUNT(T);
     set c = T[0];
     set_family *result;

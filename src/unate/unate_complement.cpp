@@ -140,6 +140,7 @@ static set_family *unate_select(set_family *A, set d, int j, bool keep_disjoint)
 
 set_family *unate_complement(set_family *A)
 {
+    vel_check_interrupt();
     int n = A->count, w = A->sf_size;
     set_family *R;
     set p, last;
