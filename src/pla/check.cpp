@@ -108,7 +108,10 @@ static int check_covered(set_family *F, set_family *A, set_family *B, const char
     set p, last;
     FOREACH_SET(F, p, last)
     {
-        if (cube_is_covered(T, p))
+        /* A cube without a value in some variable ("?", "~") contains no
+           minterm and so lies in any cover, although no cofactor by it is
+           a tautology. */
+        if (!cdist0(p, p) || cube_is_covered(T, p))
             continue;
         vel_printf("%s", message);
         result = 1;
@@ -144,6 +147,7 @@ set_family *cv_intersect(set_family *A, set_family *B)
     set a, last_a, b, last_b;
     FOREACH_SET(A, a, last_a)
     {
+        vel_check_interrupt();
         FOREACH_SET(B, b, last_b)
         {
             if (!cdist0(a, b))
