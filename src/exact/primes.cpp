@@ -62,9 +62,10 @@ set_family *primes_consensus(cube_list T)
         set_diff(unused, cube.all_parts, used);
         set_or(cof, cof, unused);
         set_free(unused);
-        /* A consensus that met only in unused parts is empty once cut
-           back: no implicant, so it is dropped like an empty half. */
-        result = primes_restrict(primes_consensus(T), used);
+        /* Cut back, a consensus that met only in unused parts is empty (no
+           implicant: dropped like an empty half), and a prime whose unused
+           parts were cut off in a split can fall inside another one. */
+        result = sf_contain(primes_restrict(primes_consensus(T), used));
         set_free(used);
         return result;
     }
