@@ -7,8 +7,9 @@ bits_of <- function(x, n) as.integer(intToBits(x))[seq_len(n)]
 # Input parts of minterm lines for input sizes `sizes` (binary variables as
 # one character, multiple-valued ones as a 0/1 string), for the minterm
 # indices `m` (0-based, variable 1 least significant).  Vectorized over m.
-minterm_inputs <- function(m, sizes) {
-  nbin <- sum(cumprod(sizes == 2) == 1)
+# `nbin` is the number of binary variables: a multiple-valued variable of two
+# values after them is written as a 0/1 string like any other.
+minterm_inputs <- function(m, sizes, nbin = sum(cumprod(sizes == 2) == 1)) {
   cols <- vector("list", length(sizes))
   for (v in seq_along(sizes)) {
     val <- m %% sizes[v]
@@ -24,8 +25,8 @@ minterm_inputs <- function(m, sizes) {
   do.call(paste, cols)
 }
 
-pla_header <- function(sizes, nout, type = NULL, ilb = NULL, ob = NULL) {
-  nbin <- sum(cumprod(sizes == 2) == 1)
+pla_header <- function(sizes, nout, type = NULL, ilb = NULL, ob = NULL,
+                       nbin = sum(cumprod(sizes == 2) == 1)) {
   hdr <- if (nbin == length(sizes)) {
     c(sprintf(".i %d", nbin), sprintf(".o %d", nout))
   } else {
@@ -41,15 +42,15 @@ pla_header <- function(sizes, nout, type = NULL, ilb = NULL, ob = NULL) {
 # Write a truth table (values per minterm x output: 1 ON, 0 OFF, 2 DC) as a
 # PLA of the given type: one line per minterm, the sets the type names
 # written, the others left for the reader to derive.
-truth_to_pla <- function(tv, sizes, type = "fd", ...) {
+truth_to_pla <- function(tv, sizes, type = "fd", ..., nbin = sum(cumprod(sizes == 2) == 1)) {
   nout <- ncol(tv)
   want <- strsplit(type, "")[[1]]
   chars <- matrix(c("0", "1", "-")[tv + 1], nrow(tv), nout)
   stored <- matrix(c("r", "f", "d")[tv + 1] %in% want, nrow(tv), nout)
   keep <- which(rowSums(stored) > 0)
   outs <- if (length(keep)) apply(chars[keep, , drop = FALSE], 1, paste, collapse = "") else character()
-  body <- if (length(keep)) paste(minterm_inputs(keep - 1, sizes), outs) else character()
-  c(pla_header(sizes, nout, type, ...), sprintf(".p %d", length(body)), body, ".e")
+  body <- if (length(keep)) paste(minterm_inputs(keep - 1, sizes, nbin), outs) else character()
+  c(pla_header(sizes, nout, type, ..., nbin = nbin), sprintf(".p %d", length(body)), body, ".e")
 }
 
 # A random function: each (minterm, output) is ON with probability p_on, DC
@@ -67,7 +68,7 @@ gen_random_truth <- function(sizes, nout, p_on = 0.4, p_dc = 0.1, seed = 1) {
 gen_random_pla <- function(n, nout, type = "fd", p_on = 0.4, p_dc = 0.1, seed = 1,
                            mv = integer()) {
   sizes <- c(rep(2L, n), as.integer(mv))
-  truth_to_pla(gen_random_truth(sizes, nout, p_on, p_dc, seed), sizes, type)
+  truth_to_pla(gen_random_truth(sizes, nout, p_on, p_dc, seed), sizes, type, nbin = n)
 }
 
 # A random cover of n binary inputs: `ncubes` cubes, each input a literal

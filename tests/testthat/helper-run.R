@@ -29,7 +29,8 @@ run_mode <- function(mode, lines = NULL, path = NULL, env = character()) {
 # The minimizing modes lower multiple-valued inputs and outputs in their
 # sparse post-pass, so their primes are checked in the binary inputs only.
 # Cubes over multiple-valued inputs are written unravelled (one value per
-# cube), which splits primes: there only equivalence is checked.
+# cube), which splits primes and can leave a piece of one cube inside
+# another cube: there only equivalence is checked.
 check_solutions <- function(run, input_lines, primes = TRUE, irredundant = TRUE,
                             binary_only = TRUE) {
   p_in <- pla_parse(input_lines)
@@ -40,7 +41,7 @@ check_solutions <- function(run, input_lines, primes = TRUE, irredundant = TRUE,
     if (primes && p$nbin == length(p$sizes)) {
       testthat::expect_true(all(vapply(p$cubes, cube_is_prime, TRUE, p = p, tt = tt, binary_only = binary_only)))
     }
-    if (irredundant) testthat::expect_true(cover_is_irredundant(p, tt))
+    if (irredundant && p$nbin == length(p$sizes)) testthat::expect_true(cover_is_irredundant(p, tt))
   }
   invisible(tt)
 }
