@@ -6,9 +6,11 @@
 #
 #   Rscript tools/verify-scale.R N [seed=1] [jobs=1] [outdir]
 #
-# Function i is made from a seed derived from `seed` and i alone, so a run
-# gives the same functions whatever the number of jobs; jobs > 1 splits the
-# functions over that many worker processes.  Prints runs and failures per
+# Function i is `scale_case(seed * 100003 + i)` (helper-scale.R), so a run
+# gives the same functions whatever the number of jobs, and the seed printed
+# with a failure rebuilds its input; jobs > 1 splits the functions over that
+# many worker processes.  The variants with exact covering run on functions
+# of at most SCALE_EXACT_POINTS points only.  Prints runs and failures per
 # mode and kind, writes every failing input (with its mode and failures) to
 # outdir (default: $TMPDIR/velmin-verify-scale), and shrinks up to three
 # failures of each mode and failure category to small fixtures in

@@ -79,7 +79,11 @@ test_that("the checks report damaged results", {
 test_that("an output that is never on yields only primes", {
   fixtures <- list(
     empty = c(".i 1", ".o 3", ".type f", ".p 2", "0 100", "1 010", ".e"),
-    contained = c(".i 2", ".o 3", ".type fr", ".p 4", "0 0 0-0", "1 0 000", "0 1 -10", "1 1 -00", ".e")
+    contained = c(".i 2", ".o 3", ".type fr", ".p 4", "0 0 0-0", "1 0 000", "0 1 -10", "1 1 -00", ".e"),
+    # The second solution of multi-min and multi-full holds "1 0 1 110",
+    # inside the prime "- 0 1 110".
+    contained_solution = c(".i 3", ".o 3", ".type fr", ".p 8", "0 0 0 0-0", "1 0 0 000", "0 1 0 000",
+                           "1 1 0 -00", "0 0 1 -10", "1 0 1 110", "0 1 1 -00", "1 1 1 -00", ".e")
   )
   for (nm in names(fixtures)) {
     inp <- scale_input(fixtures[[nm]])
