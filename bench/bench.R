@@ -1,14 +1,17 @@
-# Benchmark harness: generates functions of growing size, runs them through
-# the command-line program and prints one table row per function and mode:
-# inputs, outputs, input cubes, result cubes, literals, seconds, peak memory.
+# Benchmark harness: runs the functions of bench/functions.R through the
+# command-line program and prints Markdown tables (see bench/README.md).
 #
-#   Rscript bench/bench.R [--cli PATH] [--modes echo,velmin,...] [--quick]
-#                         [--exact] [--filter REGEX]
+#   Rscript bench/bench.R [--cli PATH] [--tables velmin,exact]
+#                         [--modes velmin,echo,primes,qm,multi-min,multi-full]
+#                         [--quick] [--timeout SECS] [--velmin-timeout SECS]
+#                         [--filter REGEX] [--out FILE] [--save DIR]
+#                         [--repeat N]
 #
 # The generators and the PLA reader are the ones the tests use
-# (tests/testthat/helper-gen.R, helper-pla.R), so every row is also checked:
-# "ok" means the written result is equivalent to the input modulo its
-# don't-cares (checked only where the truth table is small enough).
+# (tests/testthat/helper-gen.R, helper-pla.R), so every result is also
+# checked independently of the program: "ok" means the written result is
+# equivalent to the input modulo its don't-cares (checked only where the
+# truth table has at most 2^16 minterms).
 
 args <- commandArgs(trailingOnly = TRUE)
 opt <- function(name, default = NULL) {
@@ -17,113 +20,231 @@ opt <- function(name, default = NULL) {
 }
 flag <- function(name) name %in% args
 
-root <- normalizePath(file.path(dirname(sub("^--file=", "", grep("^--file=", commandArgs(), value = TRUE))), ".."))
+script <- sub("^--file=", "", grep("^--file=", commandArgs(), value = TRUE))
+bench_dir <- normalizePath(dirname(script))
+root <- normalizePath(file.path(bench_dir, ".."))
 source(file.path(root, "tests/testthat/helper-pla.R"))
 source(file.path(root, "tests/testthat/helper-gen.R"))
+source(file.path(bench_dir, "functions.R"))
+source(file.path(bench_dir, "runner.R"))
 
-cli <- opt("--cli", file.path(root, "build/velmin"))
-if (!file.exists(cli)) stop("command-line program not found: ", cli, " (run bench/run, which builds it)")
-modes <- strsplit(opt("--modes", "echo"), ",")[[1]]
+cli <- normalizePath(opt("--cli", file.path(root, "build/velmin")), mustWork = FALSE)
+if (!file.exists(cli)) stop("command-line program not found: ", cli, " (bench/run builds it)")
 quick <- flag("--quick")
-exact_cover <- flag("--exact")
+# Per run: the exact modes stop after --timeout, the heuristic ones (which
+# must finish for the table to mean anything) after --velmin-timeout.
+time_limit <- as.numeric(opt("--timeout", if (quick) "10" else "60"))
+velmin_limit <- as.numeric(opt("--velmin-timeout", if (quick) "10" else "600"))
 filter <- opt("--filter", "")
-time_limit <- as.numeric(opt("--timeout", "120"))
+tables <- strsplit(opt("--tables", "velmin,exact"), ",")[[1]]
+all_modes <- c("velmin", "echo", "primes", "qm", "multi-min", "multi-full")
+modes <- strsplit(opt("--modes", paste(setdiff(all_modes, "echo"), collapse = ",")), ",")[[1]]
+if (length(bad <- setdiff(modes, all_modes))) stop("unknown mode: ", paste(bad, collapse = ", "))
+# Runs shorter than 30 s are made N times and the shortest time is kept,
+# which takes out most of the noise of a shared machine.
+repeats <- as.integer(opt("--repeat", "1"))
+out_file <- opt("--out")
+save_dir <- opt("--save")
+if (!is.null(save_dir)) dir.create(save_dir, showWarnings = FALSE, recursive = TRUE)
 
-have_time <- file.exists("/usr/bin/time")
+exact_modes <- intersect(c("qm", "multi-min", "multi-full"), modes)
+heuristic_modes <- intersect(c("velmin", "echo"), modes)
 
-# The functions: name -> lines.  Sizes grow from a few inputs to 24.
-suite <- function() {
-  fns <- list()
-  add <- function(name, gen) if (grepl(filter, name)) fns[[name]] <<- gen
-  cover_sizes <- if (quick) list(c(8, 100), c(12, 300)) else
-    list(c(5, 20), c(8, 100), c(10, 200), c(12, 500), c(14, 1000), c(16, 2000),
-         c(20, 3000), c(24, 5000))
-  for (cs in cover_sizes) {
-    n <- cs[1]; k <- cs[2]
-    add(sprintf("rand_cover_i%d_c%d", n, k), local({ n <- n; k <- k
-      function() gen_random_cover(n, 4, k, p_lit = min(0.9, 6 / n + 0.3), seed = n) }))
+# ---- output ----------------------------------------------------------------
+
+emit <- function(...) {
+  txt <- paste0(...)
+  cat(txt, "\n", sep = "")
+  if (!is.null(out_file)) cat(txt, "\n", sep = "", file = out_file, append = TRUE)
+}
+md_row <- function(cells) emit("| ", paste(cells, collapse = " | "), " |")
+md_header <- function(cols) {
+  md_row(cols)
+  md_row(rep("---", length(cols)))
+}
+fmt_secs <- function(r) {
+  if (r$status == "timeout") sprintf(">%g", r$limit) else sprintf("%.2f", r$secs)
+}
+fmt_mb <- function(r) if (is.na(r$mem)) "NA" else sprintf("%.1f", r$mem)
+fmt_num <- function(x) if (is.null(x) || is.na(x)) "?" else format(x)
+
+if (!is.null(out_file)) cat("", file = out_file)
+cpu <- tryCatch(sub(".*:\\s*", "", grep("^model name", readLines("/proc/cpuinfo"), value = TRUE)[1]),
+                error = function(e) NA)
+emit("# velmin benchmark")
+emit("")
+emit(sprintf("%s; %s processors, %s; program %s; timeout per run %g s in the heuristic modes, %g s in the exact modes%s%s.",
+             format(Sys.time(), "%Y-%m-%d %H:%M"), parallel::detectCores(), cpu, cli,
+             velmin_limit, time_limit,
+             if (repeats > 1) sprintf("; shortest of %d runs under 30 s", repeats) else "",
+             if (quick) "; quick run" else ""))
+
+# ---- the functions -----------------------------------------------------------
+
+fns <- bench_functions()
+work <- tempfile("bench")
+dir.create(work)
+on.exit(unlink(work, recursive = TRUE), add = TRUE)
+
+inputs <- list()
+input_of <- function(f) {
+  if (is.null(inputs[[f$name]])) {
+    path <- write_functions(list(f), work)[[f$name]]
+    p <- pla_parse(readLines(path))
+    small <- prod(p$sizes) <= 2^16
+    inputs[[f$name]] <<- list(path = path, pla = p, truth = if (small) pla_truth(p) else NULL)
   }
-  for (n in if (quick) c(6, 8) else c(6, 8, 10, 12)) {
-    add(sprintf("rand_truth_i%d_o3", n), local({ n <- n
-      function() gen_random_pla(n, 3, "fd", p_on = 0.45, p_dc = 0.1, seed = n) }))
-  }
-  add("sym9_3456", function() gen_symmetric(9, 3:6))
-  if (!quick) add("sym16_8", function() gen_symmetric(16, 8))
-  for (k in if (quick) 2:3 else 2:4) {
-    add(sprintf("adder%d", k), local({ k <- k; function() gen_arith(k, "adder") }))
-    add(sprintf("mult%d", k), local({ k <- k; function() gen_arith(k, "multiplier") }))
-  }
-  add("mv_i6_3x4", function() gen_random_pla(6, 2, "fd", seed = 7, mv = c(3, 4)))
-  fns
+  inputs[[f$name]]
+}
+inputs_text <- function(p) {
+  nbin <- sum(p$sizes == 2)
+  mv <- p$sizes[p$sizes != 2]
+  if (length(mv)) sprintf("%d+mv(%s)", nbin, paste(mv, collapse = ",")) else format(nbin)
 }
 
-run_one <- function(path, mode) {
-  wd <- tempfile("run")
-  dir.create(wd)
-  on.exit(unlink(wd, recursive = TRUE))
-  tf <- file.path(wd, "time.txt")
-  env <- if (exact_cover) "VEL_EXACT_COVER=1" else character()
-  cmd <- if (have_time) "/usr/bin/time" else cli
-  cargs <- if (have_time) c("-f", "%e %M", "-o", tf, cli, mode, path) else c(mode, path)
-  t0 <- proc.time()[["elapsed"]]
-  old <- setwd(wd)
-  out <- suppressWarnings(system2(cmd, cargs, stdout = TRUE, stderr = TRUE, env = env,
-                                  timeout = time_limit))
-  setwd(old)
-  secs <- proc.time()[["elapsed"]] - t0
-  mem <- NA
-  if (have_time && file.exists(tf)) {
-    tl <- strsplit(tail(readLines(tf), 1), " ")[[1]]
-    secs <- as.numeric(tl[1])
-    mem <- as.numeric(tl[2]) / 1024
+run_saved <- function(f, mode, exact_cover = FALSE, trace = FALSE) {
+  keep <- if (is.null(save_dir)) NULL else file.path(save_dir, result_name(f$name, mode, exact_cover))
+  limit <- if (mode %in% c("velmin", "echo")) velmin_limit else time_limit
+  r <- run_cli(cli, input_of(f)$path, mode, exact_cover, trace, limit, keep)
+  for (k in seq_len(repeats - 1)) {
+    if (r$status != "ok" || r$secs >= 30) break
+    again <- run_cli(cli, input_of(f)$path, mode, exact_cover, trace, limit)
+    if (again$status == "ok") r$secs <- min(r$secs, again$secs)
   }
-  res <- file.path(wd, "veltemp.out")
-  lines <- if (file.exists(res)) readLines(res) else character()
-  list(secs = secs, mem = mem, lines = lines, console = out)
+  r$limit <- limit
+  r
 }
 
-literals <- function(p) {
-  sum(vapply(p$cubes, function(cb) {
-    sum(vapply(seq_along(p$sizes), function(v) if (length(cb$inp[[v]]) < p$sizes[v]) 1 else 0, 0)) +
-      sum(cb$f)
-  }, 0))
+# The written solutions of a run, each checked against the input.
+solutions_of <- function(f, r, mode) {
+  sols <- lapply(pla_split_solutions(r$lines), pla_parse)
+  check <- check_run(r, sols, input_of(f), mode)
+  list(sols = sols, check = check)
 }
 
-fns <- suite()
-dir <- tempfile("bench")
-dir.create(dir)
-rows <- list()
-cat(sprintf("%-22s %-10s %4s %4s %6s %6s %7s %8s %8s %s\n", "function", "mode", "in", "out",
-            "cubes", "result", "lits", "seconds", "peakMB", "check"))
-for (name in names(fns)) {
-  lines <- fns[[name]]()
-  path <- file.path(dir, paste0(name, ".pla"))
-  writeLines(lines, path)
-  p_in <- pla_parse(lines)
-  for (mode in modes) {
-    r <- run_one(path, mode)
-    sols <- pla_split_solutions(r$lines)
-    res_cubes <- NA
-    lits <- NA
-    check <- if (length(sols)) "" else "no output"
-    if (length(sols)) {
-      p_out <- pla_parse(sols[[1]])
-      res_cubes <- length(p_out$cubes)
-      lits <- literals(p_out)
-      if (mode != "primes" && prod(p_in$sizes) <= 2^16) {
-        tt <- pla_truth(p_in)
-        if (mode == "echo") {
-          tt2 <- pla_truth(p_out)
-          ok <- all(tt2$on == tt$on) && all(tt2$dc == tt$dc) && all(tt2$off == tt$off)
-        } else {
-          ok <- all(vapply(sols, function(s) cover_equivalent(cover_truth(pla_parse(s)), tt), TRUE))
-        }
-        check <- if (ok) "ok" else "WRONG"
-      }
-      if (length(sols) > 1) check <- paste0(check, sprintf(" (%d solutions)", length(sols)))
+# ---- the heuristic table ---------------------------------------------------------
+
+velmin_cubes <- list()
+if ("velmin" %in% tables && length(heuristic_modes)) {
+  for (mode in heuristic_modes) {
+    emit("")
+    emit(sprintf("## Mode \"%s\"", mode))
+    emit("")
+    md_header(c("function", "inputs", "outputs", "input cubes", "result cubes", "literals",
+                "seconds", "peak MB", "check"))
+    for (f in select_functions(fns, "velmin", quick, filter)) {
+      inp <- input_of(f)
+      r <- run_saved(f, mode)
+      s <- solutions_of(f, r, mode)
+      first <- if (length(s$sols)) s$sols[[1]] else NULL
+      ncubes <- if (is.null(first)) NA else length(first$cubes)
+      if (mode == "velmin") velmin_cubes[[f$name]] <- ncubes
+      md_row(c(f$name, inputs_text(inp$pla), inp$pla$nout, length(inp$pla$cubes), fmt_num(ncubes),
+               if (is.null(first)) "?" else format(literals(first)), fmt_secs(r), fmt_mb(r),
+               s$check))
     }
-    cat(sprintf("%-22s %-10s %4d %4d %6d %6s %7s %8.2f %8s %s\n", name, mode,
-                length(p_in$sizes), p_in$nout, length(p_in$cubes), format(res_cubes), format(lits),
-                r$secs, if (is.na(r$mem)) "NA" else sprintf("%.1f", r$mem), check))
+  }
+}
+
+# ---- the exact tables --------------------------------------------------------
+
+if ("exact" %in% tables && (length(exact_modes) || "primes" %in% modes)) {
+  exact_fns <- select_functions(fns, "exact", quick, filter)
+  stats <- list()
+  runs <- list()
+  for (f in exact_fns) {
+    st <- list()
+    if ("primes" %in% modes) {
+      r <- run_saved(f, "primes")
+      s <- solutions_of(f, r, "primes")
+      st$primes_run <- r
+      st$primes_check <- s$check
+      if (r$status == "ok" && length(s$sols) == 3) {
+        st$split <- vapply(s$sols, function(p) length(p$cubes), 0)
+      }
+    }
+    for (mode in exact_modes) {
+      for (exact_cover in c(FALSE, TRUE)) {
+        key <- paste(mode, exact_cover)
+        # Every exact mode starts with the solve qm makes: when that ran
+        # out of time, the longer enumerations would too.
+        qm_key <- paste("qm", exact_cover)
+        if (mode != "qm" && !is.null(runs[[f$name]][[qm_key]]) &&
+            runs[[f$name]][[qm_key]]$r$status == "timeout") {
+          runs[[f$name]][[key]] <- list(r = list(status = "skipped"))
+          next
+        }
+        r <- run_saved(f, mode, exact_cover, trace = TRUE)
+        s <- solutions_of(f, r, mode)
+        runs[[f$name]][[key]] <- list(r = r, s = s)
+        st <- merge_trace_stats(st, parse_trace(r$console), exact_cover)
+      }
+    }
+    stats[[f$name]] <- st
+  }
+
+  emit("")
+  emit("## Primes and the covering table")
+  emit("")
+  emit("Counts from the exact driver's trace: primes = essential (relatively essential) +")
+  emit("partially redundant + totally redundant; the table's columns are the partially redundant")
+  emit("primes; rows, elements and search nodes (of the first exact solve) appear when the program")
+  emit("traces them, else \"?\".  Seconds, memory and check are those of mode \"primes\" (its")
+  emit("output is unravelled for multiple-valued functions, so only binary ones are checked).")
+  emit("")
+  md_header(c("function", "inputs", "outputs", "input cubes", "primes", "essential",
+              "part. red.", "tot. red.", "table rows x cols", "elements", "nodes (exact)",
+              "primes seconds", "primes peak MB", "check"))
+  for (f in exact_fns) {
+    inp <- input_of(f)
+    st <- stats[[f$name]]
+    # The driver's own counts first; the split written by "primes" when no
+    # exact mode ran (it is unravelled for multiple-valued functions).
+    nprimes <- if (!is.null(st$primes)) st$primes else sum(st$split)
+    ness <- if (!is.null(st$essential)) st$essential else st$split[1]
+    npart <- if (!is.null(st$columns)) st$columns else st$split[2]
+    ntot <- if (!is.null(st$primes) && !is.null(st$essential) && !is.null(st$columns))
+      st$primes - st$essential - st$columns else st$split[3]
+    pr <- st$primes_run
+    md_row(c(f$name, inputs_text(inp$pla), inp$pla$nout, length(inp$pla$cubes), fmt_num(nprimes),
+             fmt_num(ness), fmt_num(npart), fmt_num(ntot),
+             sprintf("%s x %s", fmt_num(st$rows),
+                     fmt_num(if (!is.null(st$table_columns)) st$table_columns else npart)),
+             fmt_num(st$elements), fmt_num(st$nodes),
+             if (is.null(pr)) "-" else fmt_secs(pr), if (is.null(pr)) "-" else fmt_mb(pr),
+             if (is.null(st$primes_check)) "-" else st$primes_check))
+  }
+
+  if (length(exact_modes)) {
+    emit("")
+    emit("## Exact modes: heuristic covering (default) and exact covering (VEL_EXACT_COVER)")
+    emit("")
+    emit("cubes: cubes of the first solution; gap: heuristic minus exact cubes; velmin: cubes of")
+    emit("the heuristic loop on the same function (from the table above).")
+    emit("")
+    md_header(c("function", "mode", "solutions", "cubes", "seconds", "peak MB",
+                "solutions (exact)", "cubes (exact)", "seconds (exact)", "peak MB (exact)",
+                "gap", "velmin", "check"))
+    for (f in exact_fns) {
+      for (mode in exact_modes) {
+        h <- runs[[f$name]][[paste(mode, FALSE)]]
+        x <- runs[[f$name]][[paste(mode, TRUE)]]
+        cells <- function(run) {
+          if (run$r$status == "skipped") return(c("-", "-", "skipped", "-"))
+          sols <- run$s$sols
+          c(if (run$r$status == "ok") format(length(sols)) else "-",
+            if (length(sols)) format(length(sols[[1]]$cubes)) else "-",
+            fmt_secs(run$r), fmt_mb(run$r))
+        }
+        first_cubes <- function(run) {
+          if (run$r$status != "ok" || !length(run$s$sols)) NA else length(run$s$sols[[1]]$cubes)
+        }
+        gap <- first_cubes(h) - first_cubes(x)
+        checks <- c(if (h$r$status == "skipped") "skipped" else h$s$check,
+                    if (x$r$status == "skipped") "skipped" else x$s$check)
+        md_row(c(f$name, mode, cells(h), cells(x), fmt_num(gap),
+                 fmt_num(velmin_cubes[[f$name]]), paste(checks, collapse = " / ")))
+      }
+    }
   }
 }
