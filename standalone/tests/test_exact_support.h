@@ -32,25 +32,6 @@ inline tcover brute_primes(const function &f)
     return sorted(all_primes(f));
 }
 
-inline tcube minterm_cube(const space &s, int m)
-{
-    tcube c(s.sizes.size());
-    for (size_t v = 0; v < s.sizes.size(); v++) {
-        c[v] = 1u << (m % s.sizes[v]);
-        m /= s.sizes[v];
-    }
-    return c;
-}
-
-/* One cube per minterm of f with the given value. */
-inline tcover minterms_where(const function &f, int value)
-{
-    tcover out;
-    for (int m = 0; m < f.s.minterms; m++)
-        if (f.val[m] == value) out.push_back(minterm_cube(f.s, m));
-    return out;
-}
-
 /* The function whose ON and DC minterms are those of the cubes on and dc,
    a minterm of both being don't care. */
 inline function function_dc_first(const space &s, const tcover &on, const tcover &dc)

@@ -23,16 +23,6 @@ class GaspTest : public ::testing::Test {
     void TearDown() override { EXPECT_EQ(vel_alloc_count(), allocs_before); }
 };
 
-tcube minterm_cube(const space &s, int m)
-{
-    tcube c(s.sizes.size());
-    for (size_t v = 0; v < c.size(); v++) {
-        c[v] = 1u << (m % s.sizes[v]);
-        m /= s.sizes[v];
-    }
-    return c;
-}
-
 /* The smallest cube holding the minterms of c that no cube of F other than
    number skip and no cube of D covers; all zero when there is none. */
 tcube alone_bound(const space &s, const tcube &c, const tcover &F, int skip, const tcover &D)
@@ -49,14 +39,6 @@ tcube alone_bound(const space &s, const tcube &c, const tcover &F, int skip, con
         for (size_t v = 0; v < b.size(); v++) b[v] |= x[v];
     }
     return b;
-}
-
-tcover minterms_of(const function &f, int value)
-{
-    tcover out;
-    for (int m = 0; m < f.s.minterms; m++)
-        if (f.val[m] == value) out.push_back(minterm_cube(f.s, m));
-    return out;
 }
 
 /* A prime and irredundant cover of f: primes grown from the ON minterms,
@@ -145,7 +127,7 @@ TEST_F(GaspTest, ReduceGaspReducesEachCubeIndependently)
         for (int trial = 0; trial < 25; trial++) {
             function f = random_function(s, rng, 40, 15);
             tcover Fc = prime_irredundant(f, rng);
-            tcover Dc = minterms_of(f, 2);
+            tcover Dc = minterms_where(f, 2);
             set_family *F = to_family(Fc), *D = to_family(Dc);
             set_family *G = reduce_gasp(F, D);
             ASSERT_EQ(G->count, (int)Fc.size());
@@ -225,7 +207,7 @@ TEST_F(GaspTest, PairwiseCandidatesAreImplicants)
         for (int trial = 0; trial < 25; trial++) {
             function f = random_function(s, rng, 45, 10);
             tcover Fc = prime_irredundant(f, rng);
-            tcover Dc = minterms_of(f, 2), Rc = minterms_of(f, 0);
+            tcover Dc = minterms_where(f, 2), Rc = minterms_where(f, 0);
             set_family *F = prime_family(Fc), *D = to_family(Dc), *R = to_family(Rc);
             set_family *G = reduce_gasp(F, D);
             tcover Gc = from_family(G);
@@ -265,7 +247,7 @@ TEST_F(GaspTest, GaspsKeepTheFunction)
             for (int trial = 0; trial < 15; trial++) {
                 function f = random_function(s, rng, 45, 10);
                 tcover Fc = prime_irredundant(f, rng);
-                tcover Dc = minterms_of(f, 2), Rc = minterms_of(f, 0);
+                tcover Dc = minterms_where(f, 2), Rc = minterms_where(f, 0);
                 set_family *F = prime_family(Fc), *D = to_family(Dc), *R = to_family(Rc);
                 cost_record cost;
                 F = super ? super_gasp(F, D, R, &cost) : last_gasp(F, D, R, &cost);
@@ -296,7 +278,7 @@ TEST_F(GaspTest, TraceLines)
             if (has_minterm(s, parse(s, t), m)) f.val[m] = 1;
     std::mt19937 rng(1);
     tcover Fc = prime_irredundant(f, rng);
-    tcover Rc = minterms_of(f, 0);
+    tcover Rc = minterms_where(f, 0);
 
     const char *last_names[] = {"# REDUCE_GASP\tTime was ", "# EXPAND_GASP\tTime was ",
                                 "# IRRED_GASP \tTime was "};
@@ -337,7 +319,7 @@ TEST_F(GaspTest, AllPrimesContainingAReducedCube)
         for (int trial = 0; trial < 20; trial++) {
             function f = random_function(s, rng, 45, 15);
             tcover primes = heur_ref::all_primes(f);
-            tcover Rc = minterms_of(f, 0);
+            tcover Rc = minterms_where(f, 0);
             /* A small implicant around an ON minterm. */
             int m = (int)(rng() % s.minterms);
             if (f.val[m] != 1) continue;
@@ -562,8 +544,8 @@ TEST_F(GaspTest, LastGaspFindsTheMissingMove)
     for (int m = 0; m < s.minterms; m++) f.val[m] = values[m] - '0';
     tcover Fc = {parse(s, "1- 110"), parse(s, "-1 011"), parse(s, "0- 011")};
     expect_prime_irredundant(f, Fc);
-    set_family *F = prime_family(Fc), *D = to_family(minterms_of(f, 2)),
-               *R = to_family(minterms_of(f, 0));
+    set_family *F = prime_family(Fc), *D = to_family(minterms_where(f, 2)),
+               *R = to_family(minterms_where(f, 0));
     cost_record cost;
     F = last_gasp(F, D, R, &cost);
     EXPECT_EQ(F->count, 2);

@@ -26,24 +26,6 @@ class LoopTest : public ::testing::Test {
     void TearDown() override { EXPECT_EQ(vel_alloc_count(), allocs_before); }
 };
 
-tcube minterm_cube(const space &s, int m)
-{
-    tcube c(s.sizes.size());
-    for (size_t v = 0; v < c.size(); v++) {
-        c[v] = 1u << (m % s.sizes[v]);
-        m /= s.sizes[v];
-    }
-    return c;
-}
-
-tcover minterms_of(const function &f, int value)
-{
-    tcover out;
-    for (int m = 0; m < f.s.minterms; m++)
-        if (f.val[m] == value) out.push_back(minterm_cube(f.s, m));
-    return out;
-}
-
 /* The values of the input variables of minterm m (the output variable, the
    last, left out) and its output. */
 std::vector<int> inputs_of(const space &s, int m, int *output)
@@ -402,7 +384,7 @@ TEST_F(LoopTest, TableOfFunctions)
     for (const test_function &tf : function_table()) {
         space s = space_setup(tf.nbin, tf.mv);
         function f = tf.make(s);
-        tcover Fc = onset_cover(f, 5), Dc = minterms_of(f, 2), Rc = minterms_of(f, 0);
+        tcover Fc = onset_cover(f, 5), Dc = minterms_where(f, 2), Rc = minterms_where(f, 0);
 
         tcover G = run_velmin(Fc, Dc, Rc);
         expect_minimized(f, G, true, tf.name.c_str());
@@ -415,7 +397,7 @@ TEST_F(LoopTest, TableOfFunctions)
 
         /* From minterms alone, too. */
         options_reset(0);
-        tcover Gm = run_velmin(minterms_of(f, 1), Dc, Rc);
+        tcover Gm = run_velmin(minterms_where(f, 1), Dc, Rc);
         expect_minimized(f, Gm, true, (tf.name + ", from minterms").c_str());
 
         int inputs = 0;
@@ -445,7 +427,7 @@ TEST_F(LoopTest, TraceFollowsTheLoop)
         if (tf.mv.size() > 1) continue; /* the parser reads the binary form */
         space s = space_setup(tf.nbin, tf.mv);
         function f = tf.make(s);
-        tcover Fc = onset_cover(f, 9), Dc = minterms_of(f, 2), Rc = minterms_of(f, 0);
+        tcover Fc = onset_cover(f, 9), Dc = minterms_where(f, 2), Rc = minterms_where(f, 0);
         trace = 1;
         std::string console;
         run_velmin(Fc, Dc, Rc, &console);
@@ -476,7 +458,7 @@ TEST_F(LoopTest, Unwrap)
        containment 1--:100, 1--:010, -11:010, -11:001 remain. */
     trace = 1;
     std::string console;
-    tcover G = run_velmin(Fc, {}, minterms_of(f, 0), &console);
+    tcover G = run_velmin(Fc, {}, minterms_where(f, 0), &console);
     std::vector<trace_line> lines = parse_trace(console);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0].name, "SETUP      ");
@@ -487,7 +469,7 @@ TEST_F(LoopTest, Unwrap)
     options_reset(0);
     trace = 1;
     unwrap_onset = 0;
-    run_velmin(Fc, {}, minterms_of(f, 0), &console);
+    run_velmin(Fc, {}, minterms_where(f, 0), &console);
     lines = parse_trace(console);
     EXPECT_NE(lines[0].name, "SETUP      ");
 
@@ -495,7 +477,7 @@ TEST_F(LoopTest, Unwrap)
     options_reset(0);
     trace = 1;
     function g = function_from(s, [](const std::vector<int> &in) { return in[0] ? 7 : 0; });
-    run_velmin({parse(s, "10- 111"), parse(s, "11- 111")}, {}, minterms_of(g, 0), &console);
+    run_velmin({parse(s, "10- 111"), parse(s, "11- 111")}, {}, minterms_where(g, 0), &console);
     lines = parse_trace(console);
     EXPECT_NE(lines[0].name, "SETUP      ");
     space_teardown();
@@ -504,7 +486,7 @@ TEST_F(LoopTest, Unwrap)
     space s1 = space_setup(3, {1});
     function h = function_from(s1, [](const std::vector<int> &in) { return in[0] | in[1]; });
     trace = 1;
-    run_velmin({parse(s1, "1-- 1"), parse(s1, "-1- 1")}, {}, minterms_of(h, 0), &console);
+    run_velmin({parse(s1, "1-- 1"), parse(s1, "-1- 1")}, {}, minterms_where(h, 0), &console);
     lines = parse_trace(console);
     EXPECT_NE(lines[0].name, "SETUP      ");
     space_teardown();
@@ -529,7 +511,7 @@ TEST_F(LoopTest, EmptyOnSet)
     function f = function_from(s, [](const std::vector<int> &) { return 0; });
     trace = 1;
     std::string console;
-    tcover G = run_velmin({}, {}, minterms_of(f, 0), &console);
+    tcover G = run_velmin({}, {}, minterms_where(f, 0), &console);
     EXPECT_TRUE(G.empty());
     std::vector<trace_line> lines = parse_trace(console);
     std::vector<std::string> names;
@@ -552,7 +534,7 @@ TEST_F(LoopTest, Options)
             if (tf.nbin > 5) continue;
             space s = space_setup(tf.nbin, tf.mv);
             function f = tf.make(s);
-            tcover Fc = onset_cover(f, 3), Dc = minterms_of(f, 2), Rc = minterms_of(f, 0);
+            tcover Fc = onset_cover(f, 3), Dc = minterms_where(f, 2), Rc = minterms_where(f, 0);
             if (option == 0) recompute_onset = 1;
             if (option == 1) single_expand = 1;
             if (option == 2) remove_essential = 0;
@@ -609,7 +591,7 @@ TEST_F(LoopTest, NeverMoreCubesThanTheInput)
         tcover Fc = random_cover(f, 1, 6, rng, 5);
         trace = 1;
         std::string console;
-        tcover G = run_velmin(Fc, minterms_of(f, 2), minterms_of(f, 0), &console);
+        tcover G = run_velmin(Fc, minterms_where(f, 2), minterms_where(f, 0), &console);
         EXPECT_LE(G.size(), Fc.size());
         expect_minimized(f, G, true, "multiple-output");
         check_trace_flow(parse_trace(console), (int)Fc.size());
@@ -630,7 +612,7 @@ TEST_F(LoopTest, RetryWithoutUnwrap)
     tcover Fc = {parse(s, "01 110"), parse(s, "11 101"), parse(s, "-0 011")};
     trace = 1;
     std::string console;
-    tcover G = run_velmin(Fc, minterms_of(f, 2), minterms_of(f, 0), &console);
+    tcover G = run_velmin(Fc, minterms_where(f, 2), minterms_where(f, 0), &console);
     std::vector<trace_line> lines = parse_trace(console);
     EXPECT_EQ(check_trace_flow(lines, (int)Fc.size()), 2);
     EXPECT_EQ(lines[0].name, "SETUP      ");

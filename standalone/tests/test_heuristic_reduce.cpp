@@ -22,17 +22,6 @@ class ReduceTest : public ::testing::Test {
     void TearDown() override { EXPECT_EQ(vel_alloc_count(), allocs_before); }
 };
 
-/* The values of minterm m, one bit per variable. */
-tcube minterm_cube(const space &s, int m)
-{
-    tcube c(s.sizes.size());
-    for (size_t v = 0; v < c.size(); v++) {
-        c[v] = 1u << (m % s.sizes[v]);
-        m /= s.sizes[v];
-    }
-    return c;
-}
-
 /* The smallest cube holding the marked minterms; all zero when none is. */
 tcube bounding_cube(const space &s, const std::vector<char> &mark)
 {

@@ -302,6 +302,26 @@ template <class Body> bool stops_with_fatal(Body body)
     return true;
 }
 
+/* The cube of minterm m: one value per variable. */
+inline tcube minterm_cube(const space &s, int m)
+{
+    tcube c(s.sizes.size());
+    for (size_t v = 0; v < s.sizes.size(); v++) {
+        c[v] = 1u << (m % s.sizes[v]);
+        m /= s.sizes[v];
+    }
+    return c;
+}
+
+/* One cube per minterm of f with the given value. */
+inline tcover minterms_where(const function &f, int value)
+{
+    tcover out;
+    for (int m = 0; m < f.s.minterms; m++)
+        if (f.val[m] == value) out.push_back(minterm_cube(f.s, m));
+    return out;
+}
+
 } // namespace heur_ref
 
 #endif
