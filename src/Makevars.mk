@@ -11,6 +11,7 @@ VEL_SOURCES = \
     covering/pool.cpp \
     covering/rows.cpp \
     covering/solution.cpp \
+    cube/columns.cpp \
     cube/contain.cpp \
     cube/distance.cpp \
     cube/family.cpp \

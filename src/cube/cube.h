@@ -70,6 +70,22 @@ static inline int count_ones(word_t w)
            bit_count[w >> 24];
 }
 
+/* Position of the least significant one bit of w, which is not 0 (as
+   bit_index, for the loops that visit the bits of a word). */
+static inline int lowest_bit(word_t w)
+{
+#if defined(__GNUC__)
+    return __builtin_ctz(w);
+#else
+    int k = 0;
+    while ((w & 1u) == 0) {
+        w >>= 1;
+        k++;
+    }
+    return k;
+#endif
+}
+
 /* Stops the run through fatal when n parts exceed SET_MAX_PARTS. */
 void set_check_parts(long long n);
 

@@ -219,18 +219,7 @@ int set_dist(set a, set b)
 /* Position of the least significant one bit of w, or -1 for 0. */
 int bit_index(word_t w)
 {
-    if (w == 0)
-        return -1;
-#if defined(__GNUC__)
-    return __builtin_ctz(w);
-#else
-    int k = 0;
-    while ((w & 1u) == 0) {
-        w >>= 1;
-        k++;
-    }
-    return k;
-#endif
+    return w == 0 ? -1 : lowest_bit(w);
 }
 
 /* count[i] += weight for every part i of a. */

@@ -22,25 +22,86 @@
  * did not mark as known non-essential are tested; the others cannot be
  * essential.  The flags must therefore come from the expand and irredundant
  * that ran just before.
+ *
+ * essential tests many cubes against the same cubes of F and D, which do
+ * not change meanwhile: it joins them once and finds the cubes at distance
+ * 0 and 1 from each tested cube through their part columns (columns.h), in the
+ * order cb_consensus would visit them.
  */
 #include "heuristic.h"
+
+/* Append to R the consensus terms of c with p, a cube at distance dist
+   from it; term is scratch. */
+static set_family *add_terms(set_family *R, set p, set c, int dist, set term)
+{
+    if (dist == 0)
+        return cb_consensus_dist0(R, p, c);
+    if (dist == 1) {
+        consensus(term, p, c);
+        R = sf_addset(R, term);
+    }
+    return R;
+}
+
+/* cb_consensus(T->F, c), with the cubes at distance 0 and 1 from c found
+   through the part columns T. */
+static set_family *consensus_by_columns(part_columns *T, set c)
+{
+    pcol_plan(T, c);
+    const int np = cube.num_parts;
+    int near = 0;
+    for (int w = 0; w < T->words; w++) {
+        column_word d0, d1;
+        pcol_distance_word(T, w, T->has + (size_t)w * (size_t)np, &d0, &d1);
+        near += column_ones(d0 | d1);
+    }
+    set_family *R = sf_new(2 * near + 1, cube.num_parts);
+    set term = set_new(cube.num_parts);
+    for (int w = 0; w < T->words; w++) {
+        column_word d0, d1;
+        pcol_distance_word(T, w, T->has + (size_t)w * (size_t)np, &d0, &d1);
+        for (column_word m = d0 | d1; m != 0; m &= m - 1) {
+            int b = column_lowest(m);
+            set p = GETSET(T->F, COLUMN_BITS * w + b);
+            if (p != c)
+                R = add_terms(R, p, c, (d0 >> b) & 1u ? 0 : 1, term);
+        }
+    }
+    set_free(term);
+    return R;
+}
+
+/* True when D and the consensus terms H do not cover c; H is released. */
+static bool uncovered_by_terms(set_family *H, set_family *D, set c)
+{
+    cube_list HD = cube2list(H, D);
+    bool uncovered = !cube_is_covered(HD, c);
+    cubelist_free(HD);
+    sf_free(H);
+    return uncovered;
+}
 
 set_family *essential(set_family **F, set_family **D)
 {
     set_family *cover = sf_active(*F);
     set_family *E = sf_new(10, cube.num_parts);
+    set_family *others = sf_join(cover, *D);
+    part_columns *T = pcol_new(others);
+    pcol_activate_all(T);
 
     set p, last;
     FOREACH_SET(cover, p, last)
     {
         if (TESTP(p, FLAG_NONESSENTIAL) || !TESTP(p, FLAG_REL_ESSENTIAL))
             continue;
-        if (essen_cube(cover, *D, p)) {
+        if (uncovered_by_terms(consensus_by_columns(T, p), *D, p)) {
             E = sf_addset(E, p);
             RESET(p, FLAG_ACTIVE);
             cover->active_count--;
         }
     }
+    pcol_free(T);
+    sf_free(others);
 
     *F = sf_inactive(cover);
     set_family *dc = sf_join(*D, E);
@@ -54,12 +115,7 @@ bool essen_cube(set_family *F, set_family *D, set c)
     set_family *others = sf_join(F, D);
     set_family *H = cb_consensus(others, c);
     sf_free(others);
-
-    cube_list HD = cube2list(H, D);
-    bool essential = !cube_is_covered(HD, c);
-    cubelist_free(HD);
-    sf_free(H);
-    return essential;
+    return uncovered_by_terms(H, D, c);
 }
 
 set_family *cb_consensus(set_family *T, set c)
@@ -70,19 +126,8 @@ set_family *cb_consensus(set_family *T, set c)
     set p, last;
     FOREACH_SET(T, p, last)
     {
-        if (p == c)
-            continue;
-        switch (cdist01(p, c)) {
-        case 0:
-            R = cb_consensus_dist0(R, p, c);
-            break;
-        case 1:
-            consensus(term, p, c);
-            R = sf_addset(R, term);
-            break;
-        default:
-            break;
-        }
+        if (p != c)
+            R = add_terms(R, p, c, cdist01(p, c), term);
     }
     set_free(term);
     return R;

@@ -7,7 +7,7 @@
  * then be deleted.  The expansion of c is a series of decisions on the parts
  * c lacks: each free part is either raised (put into the result) or lowered
  * (kept out for good).  Two families steer the decisions, both through
- * their FLAG_ACTIVE marks:
+ * their active cubes:
  *   BB, the blocking cubes (R): an active BB cube is one the result must
  *       still be kept apart from;
  *   CC, the covering candidates (the cover itself): an active CC cube is
@@ -30,6 +30,16 @@
  * that can no longer matter; so an active BB cube always meets RAISE plus
  * FREESET, and no BB cube is active once FREESET is empty.
  *
+ * Every step tests one cube (RAISE, RAISE plus FREESET, a candidate target)
+ * against all active cubes of BB or CC, and the OFF-set is large next to
+ * the cover.  So the steps work on the part columns of BB and CC
+ * (columns.h), built once per expand: one word operation settles 64 cubes,
+ * with the decisions the cube-by-cube tests would take.  While expand runs,
+ * which cubes are active lives in the columns, not in the FLAG_ACTIVE
+ * marks.  The entries that take BB and CC as families (essen_parts,
+ * expand1 and the others at the end of this file) build the columns from
+ * the marks, run the step and write the marks back.
+ *
  * Working cubes are allocated once per expand call.  The helpers that need
  * a temporary use scratch cube 0 of the geometry; each such temporary is
  * dead before the next helper writes it.
@@ -44,12 +54,6 @@
    counted in rows after the multiple-valued variables are unravelled. */
 #define EXPAND_MINCOV_LIMIT 500
 
-static void deactivate(set_family *A, set p)
-{
-    RESET(p, FLAG_ACTIVE);
-    A->active_count--;
-}
-
 /* Replace the data words of p by those of src; p keeps its header. */
 static void set_parts(set p, set src)
 {
@@ -57,119 +61,68 @@ static void set_parts(set p, set src)
         p[w] = src[w];
 }
 
-set_family *expand(set_family *F, set_family *R, int nonsparse)
+/* The slot of p in F, or -1 when p is not a cube of F. */
+static int position_in(set_family *F, set p)
 {
-    F = use_random_order ? random_order(F) : mini_sort(F, ascend);
-
-    int n = cube.num_parts;
-    set RAISE = set_new(n), FREESET = set_new(n), UPPER = set_new(n);
-    set COVERED_UNION = set_new(n), FIXED_LOW = set_new(n);
-    if (nonsparse) {
-        for (int v = 0; v < cube.num_vars; v++)
-            if (cube.var_sparse[v])
-                set_or(FIXED_LOW, FIXED_LOW, cube.var_part_mask[v]);
-    }
-
-    set p, last;
-    FOREACH_SET(F, p, last) RESET(p, FLAG_COVERED | FLAG_NONESSENTIAL);
-
-    FOREACH_SET(F, p, last)
-    {
-        if (TESTP(p, FLAG_PRIME | FLAG_COVERED))
-            continue;
-        vel_check_interrupt();
-        int num_covered;
-        expand1(R, F, RAISE, FREESET, UPPER, COVERED_UNION, FIXED_LOW, &num_covered, p);
-        set_parts(p, RAISE);
-        SET(p, FLAG_PRIME);
-        RESET(p, FLAG_COVERED);
-        if (num_covered == 0 && !setp_equal(p, UPPER))
-            SET(p, FLAG_NONESSENTIAL);
-    }
-
-    int covered = 0;
-    F->active_count = 0;
-    FOREACH_SET(F, p, last)
-    {
-        if (TESTP(p, FLAG_COVERED)) {
-            RESET(p, FLAG_ACTIVE);
-            covered = 1;
-        } else {
-            SET(p, FLAG_ACTIVE);
-            F->active_count++;
-        }
-    }
-    if (covered)
-        F = sf_inactive(F);
-
-    set_free(RAISE);
-    set_free(FREESET);
-    set_free(UPPER);
-    set_free(COVERED_UNION);
-    set_free(FIXED_LOW);
-    return F;
+    if (p < F->data || p >= F->data + (size_t)F->count * (size_t)F->words_per_set)
+        return -1;
+    return (int)((size_t)(p - F->data) / (size_t)F->words_per_set);
 }
 
-/*
- * expand1: the prime for the cube c, left in RAISE.  c gets FLAG_PRIME at
- * once so that it is not a candidate of its own expansion.  UPPER receives
- * the largest cube any expansion of c could reach (after the first
- * essential lowering): a prime equal to it was the only choice.  The CC
- * cubes covered by the greedy step get FLAG_COVERED and are counted; the
- * steering step (raising the most frequent part) only aims at the cubes it
- * leaves and does not count them.
- */
-void expand1(set_family *BB, set_family *CC, set RAISE, set FREESET, set UPPER,
-             set COVERED_UNION, set FIXED_LOW, int *num_covered, set c)
+/* ---- the candidates ----------------------------------------------------
+   open marks the CC cubes that can be candidates at all: those without
+   FLAG_PRIME and FLAG_COVERED.  It is kept up to date as cubes become
+   prime or covered, so that each expansion starts its candidates from it
+   without a pass over the cover's flags. */
+
+static column_word *open_candidates(part_columns *CC)
 {
-    SET(c, FLAG_PRIME);
-    setup_BB_CC(BB, CC);
-
-    *num_covered = 0;
-    set_copy(COVERED_UNION, c);
-    set_copy(RAISE, c);
-    set_diff(FREESET, cube.all_parts, RAISE);
-
-    if (!setp_empty(FIXED_LOW)) {
-        set_diff(FREESET, FREESET, FIXED_LOW);
-        elim_lowering(BB, CC, RAISE, FREESET);
-    }
-
-    essen_parts(BB, CC, RAISE, FREESET);
-    set_or(UPPER, RAISE, FREESET);
-
-    if (CC->active_count > 0) {
-        select_feasible(BB, CC, RAISE, FREESET, COVERED_UNION, num_covered);
-        while (CC->active_count > 0) {
-            int b = most_frequent(CC, FREESET);
-            set_insert(RAISE, b);
-            set_remove(FREESET, b);
-            essen_parts(BB, CC, RAISE, FREESET);
-        }
-    }
-
-    while (BB->active_count > 0)
-        mincov(BB, RAISE, FREESET);
-
-    set_or(RAISE, RAISE, FREESET);
+    column_word *open = VEL_ALLOC(column_word, (size_t)CC->words + 1);
+    for (int i = 0; i < CC->F->count; i++)
+        if (!TESTP(GETSET(CC->F, i), FLAG_PRIME | FLAG_COVERED))
+            open[column_word_of(i)] |= column_bit(i);
+    return open;
 }
 
-void setup_BB_CC(set_family *BB, set_family *CC)
+static void close_candidate(column_word *open, int i)
 {
-    set p, last;
-    BB->active_count = BB->count;
-    FOREACH_SET(BB, p, last) SET(p, FLAG_ACTIVE);
+    open[column_word_of(i)] &= ~column_bit(i);
+}
 
+/* Activate every open CC cube. */
+static void setup_candidates(part_columns *CC, const column_word *open)
+{
     CC->active_count = 0;
-    FOREACH_SET(CC, p, last)
-    {
-        if (TESTP(p, FLAG_PRIME | FLAG_COVERED)) {
-            RESET(p, FLAG_ACTIVE);
-        } else {
-            SET(p, FLAG_ACTIVE);
-            CC->active_count++;
+    for (int w = 0; w < CC->words; w++) {
+        CC->active[w] = open[w];
+        CC->active_count += column_ones(open[w]);
+    }
+}
+
+/* The candidates not inside upper can no longer be covered. */
+static void elim_candidates(part_columns *CC, set upper)
+{
+    pcol_plan_outside(CC, upper);
+    for (int w = 0; w < CC->words; w++) {
+        column_word gone = pcol_outside_word(CC, w);
+        if (gone != 0) {
+            CC->active[w] &= ~gone;
+            CC->active_count -= column_ones(gone);
         }
     }
+}
+
+/* ---- the steps, on the columns ------------------------------------------ */
+
+/* elim_lowering: after a lowering, OFF-set cubes outside RAISE plus FREESET
+   can no longer be reached and candidates not inside it can no longer be
+   covered. */
+static void elim_lowering_columns(part_columns *BB, part_columns *CC, set RAISE, set FREESET)
+{
+    set upper = set_or(cube.scratch[0], RAISE, FREESET);
+    pcol_drop_disjoint(BB, upper);
+    if (CC != 0)
+        elim_candidates(CC, upper);
 }
 
 /*
@@ -178,81 +131,33 @@ void setup_BB_CC(set_family *BB, set_family *CC)
  * longer constrains anything and is deactivated.  A cube at distance 0
  * means the cube being expanded already meets the OFF-set.
  */
-void essen_parts(set_family *BB, set_family *CC, set RAISE, set FREESET)
+void essen_parts_columns(part_columns *BB, part_columns *CC, set RAISE, set FREESET)
 {
     set xlower = set_clear(cube.scratch[0], cube.num_parts);
-    set p, last;
-    FOREACH_SET(BB, p, last)
-    {
-        if (!TESTP(p, FLAG_ACTIVE))
-            continue;
-        int dist = cdist01(p, RAISE);
-        if (dist == 0)
-            fatal("ON-set and OFF-set are not orthogonal");
-        if (dist == 1) {
-            force_lower(xlower, p, RAISE);
-            deactivate(BB, p);
-        }
-    }
+    if (!pcol_lower(BB, RAISE, xlower, true))
+        fatal("ON-set and OFF-set are not orthogonal");
     if (!setp_empty(xlower)) {
         set_diff(FREESET, FREESET, xlower);
-        elim_lowering(BB, CC, RAISE, FREESET);
-    }
-}
-
-/* elim_lowering: after a lowering, OFF-set cubes outside RAISE plus FREESET
-   can no longer be reached and candidates not inside it can no longer be
-   covered. */
-void elim_lowering(set_family *BB, set_family *CC, set RAISE, set FREESET)
-{
-    set upper = set_or(cube.scratch[0], RAISE, FREESET);
-    set p, last;
-    FOREACH_SET(BB, p, last)
-    {
-        if (TESTP(p, FLAG_ACTIVE) && !cdist0(p, upper))
-            deactivate(BB, p);
-    }
-    if (CC == 0)
-        return;
-    FOREACH_SET(CC, p, last)
-    {
-        if (TESTP(p, FLAG_ACTIVE) && !setp_implies(p, upper))
-            deactivate(CC, p);
+        elim_lowering_columns(BB, CC, RAISE, FREESET);
     }
 }
 
 /* essen_raising: a free part that no active OFF-set cube has cannot bring
    the result nearer to any of them, so it is raised at once. */
-void essen_raising(set_family *BB, set RAISE, set FREESET)
+void essen_raising_columns(part_columns *BB, set RAISE, set FREESET)
 {
-    set xraise = set_clear(cube.scratch[0], cube.num_parts);
-    set p, last;
-    FOREACH_SET(BB, p, last)
-    {
-        if (TESTP(p, FLAG_ACTIVE))
-            set_or(xraise, xraise, p);
-    }
+    set xraise = cube.scratch[0];
+    pcol_parts_present(BB, FREESET, xraise);
     set_diff(xraise, FREESET, xraise);
     set_or(RAISE, RAISE, xraise);
     set_diff(FREESET, FREESET, xraise);
 }
 
-bool feasibly_covered(set_family *BB, set q, set RAISE, set xlower)
+bool feasibly_covered_columns(part_columns *BB, set q, set RAISE, set xlower)
 {
     set target = set_or(cube.scratch[0], RAISE, q);
     set_clear(xlower, cube.num_parts);
-    set p, last;
-    FOREACH_SET(BB, p, last)
-    {
-        if (!TESTP(p, FLAG_ACTIVE))
-            continue;
-        int dist = cdist01(p, target);
-        if (dist == 0)
-            return false;
-        if (dist == 1)
-            force_lower(xlower, p, target);
-    }
-    return true;
+    return pcol_lower(BB, target, xlower, false);
 }
 
 /*
@@ -264,38 +169,36 @@ bool feasibly_covered(set_family *BB, set q, set RAISE, set xlower)
  * feasible: candidate i's lowering set holds the parts that covering it
  * forces low, and count(i) is the number of candidates disjoint from that
  * set.  Ties go to the candidate with fewer free parts, then to the earlier
- * one in the cover.
+ * one in the cover.  A covered candidate gets FLAG_COVERED and leaves open.
  */
-void select_feasible(set_family *BB, set_family *CC, set RAISE, set FREESET,
-                     set COVERED_UNION, int *num_covered)
+static void select_feasible_columns(part_columns *BB, part_columns *CC, column_word *open,
+                                    set RAISE, set FREESET, set COVERED_UNION, int *num_covered)
 {
+    set_family *F = CC->F;
     int ncand = 0;
-    set *cand = VEL_ALLOC(set, CC->active_count > 0 ? CC->active_count : 1);
-    set p, last;
-    FOREACH_SET(CC, p, last)
-    {
-        if (TESTP(p, FLAG_ACTIVE))
-            cand[ncand++] = p;
-    }
+    int *cand = VEL_ALLOC(int, CC->active_count > 0 ? CC->active_count : 1);
+    for (int i = pcol_next_active(CC, 0); i >= 0; i = pcol_next_active(CC, i + 1))
+        cand[ncand++] = i;
     set_family *lowering = sf_new(ncand, cube.num_parts);
     lowering->count = ncand;
 
     for (;;) {
         vel_check_interrupt();
-        essen_raising(BB, RAISE, FREESET);
+        essen_raising_columns(BB, RAISE, FREESET);
 
         int kept = 0;
         for (int i = 0; i < ncand; i++) {
-            set q = cand[i];
-            if (!TESTP(q, FLAG_ACTIVE))
+            if (!pcol_is_active(CC, cand[i]))
                 continue;
+            set q = GETSET(F, cand[i]);
             if (setp_implies(q, RAISE)) {
                 (*num_covered)++;
                 set_or(COVERED_UNION, COVERED_UNION, q);
-                deactivate(CC, q);
+                pcol_deactivate(CC, cand[i]);
                 SET(q, FLAG_COVERED);
-            } else if (feasibly_covered(BB, q, RAISE, GETSET(lowering, kept))) {
-                cand[kept++] = q;
+                close_candidate(open, cand[i]);
+            } else if (feasibly_covered_columns(BB, q, RAISE, GETSET(lowering, kept))) {
+                cand[kept++] = cand[i];
             }
         }
         ncand = kept;
@@ -305,10 +208,10 @@ void select_feasible(set_family *BB, set_family *CC, set RAISE, set FREESET,
         int best = 0, best_count = 0, best_size = 9999;
         for (int i = 0; i < ncand; i++) {
             set low = GETSET(lowering, i);
-            int size = set_dist(cand[i], FREESET);
+            int size = set_dist(GETSET(F, cand[i]), FREESET);
             int count = 0;
             for (int j = 0; j < ncand; j++)
-                if (setp_disjoint(low, cand[j]))
+                if (setp_disjoint(low, GETSET(F, cand[j])))
                     count++;
             if (count > best_count || (count == best_count && size < best_size)) {
                 best = i;
@@ -317,40 +220,32 @@ void select_feasible(set_family *BB, set_family *CC, set RAISE, set FREESET,
             }
         }
 
-        set_or(RAISE, RAISE, cand[best]);
+        set_or(RAISE, RAISE, GETSET(F, cand[best]));
         set_diff(FREESET, FREESET, RAISE);
-        essen_parts(BB, CC, RAISE, FREESET);
+        essen_parts_columns(BB, CC, RAISE, FREESET);
     }
 
     sf_free(lowering);
     vel_free(cand);
 }
 
-int most_frequent(set_family *CC, set FREESET)
+/* The free part held by the most active candidates, the lowest one on a
+   tie; -1 when FREESET is empty. */
+static int most_frequent_columns(const part_columns *CC, set FREESET)
 {
-    int n = cube.num_parts;
-    if (CC == 0) {
-        for (int i = 0; i < n; i++)
-            if (set_is_member(FREESET, i))
-                return i;
-        return -1;
-    }
-
-    int *count = VEL_ALLOC(int, n);
-    set p, last;
-    FOREACH_SET(CC, p, last)
-    {
-        if (TESTP(p, FLAG_ACTIVE))
-            set_adjcnt(p, count, 1);
-    }
+    const int np = cube.num_parts;
     int best_part = -1, best_count = -1;
-    for (int i = 0; i < n; i++) {
-        if (set_is_member(FREESET, i) && count[i] > best_count) {
-            best_part = i;
-            best_count = count[i];
+    for (int k = 0; k < np; k++) {
+        if (!set_is_member(FREESET, k))
+            continue;
+        int count = 0;
+        for (int w = 0; w < CC->words; w++)
+            count += column_ones(CC->active[w] & CC->has[(size_t)w * (size_t)np + k]);
+        if (count > best_count) {
+            best_part = k;
+            best_count = count;
         }
     }
-    vel_free(count);
     return best_part;
 }
 
@@ -392,21 +287,18 @@ static int unravelled_rows(set row, int limit)
  * empty: an active OFF-set cube meets RAISE plus FREESET, so it has free
  * parts in every variable in which it conflicts with RAISE.
  */
-void mincov(set_family *BB, set RAISE, set FREESET)
+static void mincov_columns(part_columns *BB, set RAISE, set FREESET)
 {
     set_family *B = sf_new(BB->active_count, cube.num_parts);
-    set p, last;
-    FOREACH_SET(BB, p, last)
-    {
-        if (!TESTP(p, FLAG_ACTIVE))
-            continue;
+    for (int i = pcol_next_active(BB, 0); i >= 0; i = pcol_next_active(BB, i + 1)) {
         set row = GETSET(B, B->count++);
         set_clear(row, cube.num_parts);
-        force_lower(row, p, RAISE);
+        force_lower(row, GETSET(BB->F, i), RAISE);
         set_and(row, row, FREESET);
     }
 
     int rows = 0;
+    set p, last;
     FOREACH_SET(B, p, last)
     {
         rows += unravelled_rows(p, EXPAND_MINCOV_LIMIT);
@@ -420,7 +312,8 @@ void mincov(set_family *BB, set RAISE, set FREESET)
         set_diff(keep_low, FREESET, keep_low);
         set_or(RAISE, RAISE, keep_low);
         set_clear(FREESET, cube.num_parts);
-        FOREACH_SET(BB, p, last) RESET(p, FLAG_ACTIVE);
+        for (int w = 0; w < BB->words; w++)
+            BB->active[w] = 0;
         BB->active_count = 0;
         sf_free(B);
         set_free(keep_low);
@@ -431,5 +324,222 @@ void mincov(set_family *BB, set RAISE, set FREESET)
     int b = most_frequent(0, FREESET);
     set_insert(RAISE, b);
     set_diff(FREESET, FREESET, RAISE);
-    essen_parts(BB, 0, RAISE, FREESET);
+    essen_parts_columns(BB, 0, RAISE, FREESET);
+}
+
+/*
+ * expand1: the prime for the cube c, left in RAISE.  c gets FLAG_PRIME at
+ * once so that it is not a candidate of its own expansion.  UPPER receives
+ * the largest cube any expansion of c could reach (after the first
+ * essential lowering): a prime equal to it was the only choice.  The CC
+ * cubes covered by the greedy step get FLAG_COVERED and are counted; the
+ * steering step (raising the most frequent part) only aims at the cubes it
+ * leaves and does not count them.  Every BB and CC cube is inactive at the
+ * end.
+ */
+static void expand1_columns(part_columns *BB, part_columns *CC, column_word *open, set RAISE,
+                            set FREESET, set UPPER, set COVERED_UNION, set FIXED_LOW,
+                            int *num_covered, set c)
+{
+    SET(c, FLAG_PRIME);
+    int slot = position_in(CC->F, c);
+    if (slot >= 0)
+        close_candidate(open, slot);
+    pcol_activate_all(BB);
+    setup_candidates(CC, open);
+
+    *num_covered = 0;
+    set_copy(COVERED_UNION, c);
+    set_copy(RAISE, c);
+    set_diff(FREESET, cube.all_parts, RAISE);
+
+    if (!setp_empty(FIXED_LOW)) {
+        set_diff(FREESET, FREESET, FIXED_LOW);
+        elim_lowering_columns(BB, CC, RAISE, FREESET);
+    }
+
+    essen_parts_columns(BB, CC, RAISE, FREESET);
+    set_or(UPPER, RAISE, FREESET);
+
+    if (CC->active_count > 0) {
+        select_feasible_columns(BB, CC, open, RAISE, FREESET, COVERED_UNION, num_covered);
+        while (CC->active_count > 0) {
+            int b = most_frequent_columns(CC, FREESET);
+            set_insert(RAISE, b);
+            set_remove(FREESET, b);
+            essen_parts_columns(BB, CC, RAISE, FREESET);
+        }
+    }
+
+    while (BB->active_count > 0)
+        mincov_columns(BB, RAISE, FREESET);
+
+    set_or(RAISE, RAISE, FREESET);
+}
+
+set_family *expand(set_family *F, set_family *R, int nonsparse)
+{
+    F = use_random_order ? random_order(F) : mini_sort(F, ascend);
+
+    int n = cube.num_parts;
+    set RAISE = set_new(n), FREESET = set_new(n), UPPER = set_new(n);
+    set COVERED_UNION = set_new(n), FIXED_LOW = set_new(n);
+    if (nonsparse) {
+        for (int v = 0; v < cube.num_vars; v++)
+            if (cube.var_sparse[v])
+                set_or(FIXED_LOW, FIXED_LOW, cube.var_part_mask[v]);
+    }
+
+    set p, last;
+    FOREACH_SET(F, p, last) RESET(p, FLAG_COVERED | FLAG_NONESSENTIAL);
+
+    part_columns *BB = pcol_new(R), *CC = pcol_new(F);
+    column_word *open = open_candidates(CC);
+    bool expanded = false;
+    for (int i = 0; i < F->count; i++) {
+        p = GETSET(F, i);
+        if (TESTP(p, FLAG_PRIME | FLAG_COVERED))
+            continue;
+        vel_check_interrupt();
+        int num_covered;
+        expand1_columns(BB, CC, open, RAISE, FREESET, UPPER, COVERED_UNION, FIXED_LOW,
+                        &num_covered, p);
+        expanded = true;
+        set_parts(p, RAISE);
+        pcol_put_cube(CC, i, p);
+        SET(p, FLAG_PRIME);
+        RESET(p, FLAG_COVERED);
+        if (num_covered == 0 && !setp_equal(p, UPPER))
+            SET(p, FLAG_NONESSENTIAL);
+    }
+    /* R's marks as the last expansion left them: all inactive. */
+    if (expanded)
+        pcol_put_flags(BB);
+    vel_free(open);
+    pcol_free(BB);
+    pcol_free(CC);
+
+    int covered = 0;
+    F->active_count = 0;
+    FOREACH_SET(F, p, last)
+    {
+        if (TESTP(p, FLAG_COVERED)) {
+            RESET(p, FLAG_ACTIVE);
+            covered = 1;
+        } else {
+            SET(p, FLAG_ACTIVE);
+            F->active_count++;
+        }
+    }
+    if (covered)
+        F = sf_inactive(F);
+
+    set_free(RAISE);
+    set_free(FREESET);
+    set_free(UPPER);
+    set_free(COVERED_UNION);
+    set_free(FIXED_LOW);
+    return F;
+}
+
+/* ---- the entries on families ---------------------------------------------
+   Each builds the part columns of BB and CC from their FLAG_ACTIVE marks
+   and active counts, runs the step and writes the marks back. */
+
+static part_columns *columns_of(set_family *A)
+{
+    return A != 0 ? pcol_new(A) : 0;
+}
+
+static void put_back(part_columns *C)
+{
+    if (C != 0) {
+        pcol_put_flags(C);
+        pcol_free(C);
+    }
+}
+
+void expand1(set_family *BB, set_family *CC, set RAISE, set FREESET, set UPPER,
+             set COVERED_UNION, set FIXED_LOW, int *num_covered, set c)
+{
+    part_columns *B = columns_of(BB), *C = columns_of(CC);
+    column_word *open = open_candidates(C);
+    expand1_columns(B, C, open, RAISE, FREESET, UPPER, COVERED_UNION, FIXED_LOW, num_covered, c);
+    vel_free(open);
+    put_back(B);
+    put_back(C);
+}
+
+void setup_BB_CC(set_family *BB, set_family *CC)
+{
+    part_columns *B = columns_of(BB), *C = columns_of(CC);
+    column_word *open = open_candidates(C);
+    pcol_activate_all(B);
+    setup_candidates(C, open);
+    vel_free(open);
+    put_back(B);
+    put_back(C);
+}
+
+void essen_parts(set_family *BB, set_family *CC, set RAISE, set FREESET)
+{
+    part_columns *B = columns_of(BB), *C = columns_of(CC);
+    essen_parts_columns(B, C, RAISE, FREESET);
+    put_back(B);
+    put_back(C);
+}
+
+void elim_lowering(set_family *BB, set_family *CC, set RAISE, set FREESET)
+{
+    part_columns *B = columns_of(BB), *C = columns_of(CC);
+    elim_lowering_columns(B, C, RAISE, FREESET);
+    put_back(B);
+    put_back(C);
+}
+
+void essen_raising(set_family *BB, set RAISE, set FREESET)
+{
+    part_columns *B = columns_of(BB);
+    essen_raising_columns(B, RAISE, FREESET);
+    pcol_free(B);
+}
+
+bool feasibly_covered(set_family *BB, set q, set RAISE, set xlower)
+{
+    part_columns *B = columns_of(BB);
+    bool feasible = feasibly_covered_columns(B, q, RAISE, xlower);
+    pcol_free(B);
+    return feasible;
+}
+
+void select_feasible(set_family *BB, set_family *CC, set RAISE, set FREESET,
+                     set COVERED_UNION, int *num_covered)
+{
+    part_columns *B = columns_of(BB), *C = columns_of(CC);
+    column_word *open = open_candidates(C);
+    select_feasible_columns(B, C, open, RAISE, FREESET, COVERED_UNION, num_covered);
+    vel_free(open);
+    put_back(B);
+    put_back(C);
+}
+
+int most_frequent(set_family *CC, set FREESET)
+{
+    if (CC == 0) {
+        for (int i = 0; i < cube.num_parts; i++)
+            if (set_is_member(FREESET, i))
+                return i;
+        return -1;
+    }
+    part_columns *C = columns_of(CC);
+    int best = most_frequent_columns(C, FREESET);
+    pcol_free(C);
+    return best;
+}
+
+void mincov(set_family *BB, set RAISE, set FREESET)
+{
+    part_columns *B = columns_of(BB);
+    mincov_columns(B, RAISE, FREESET);
+    put_back(B);
 }

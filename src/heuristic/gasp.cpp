@@ -96,19 +96,41 @@ set_family *reduce_gasp(set_family *F, set_family *D)
     return G;
 }
 
-void expand1_gasp(set_family *G, set_family *D, set_family *R, set_family *F, int i,
-                  set_family **G1)
+/*
+ * The OFF-set tests of the gasps run on the part columns of R, built once
+ * per call of expand_gasp or all_primes instead of one pass over R per
+ * test.  R's FLAG_ACTIVE marks live in the columns meanwhile and are
+ * written back before R is handed on as a family.
+ */
+
+/* expand's essential lowering with the candidates G as a family (G may be
+   null).  It is called with FREESET the complement of RAISE, so a G cube
+   can fall outside RAISE plus FREESET only through a lowering. */
+static void gasp_essen_parts(part_columns *R, set_family *G, set RAISE, set FREESET)
+{
+    essen_parts_columns(R, 0, RAISE, FREESET);
+    if (G == 0)
+        return;
+    set upper = set_or(cube.scratch[0], RAISE, FREESET);
+    set p, last;
+    FOREACH_SET(G, p, last) {
+        if (TESTP(p, FLAG_ACTIVE) && !setp_implies(p, upper)) {
+            RESET(p, FLAG_ACTIVE);
+            G->active_count--;
+        }
+    }
+}
+
+static void expand1_gasp_columns(set_family *G, set_family *D, part_columns *R, set_family *F,
+                                 int i, set_family **G1)
 {
     set RAISE = set_new(cube.num_parts);
     set FREESET = set_new(cube.num_parts);
     set temp = set_new(cube.num_parts);
-    set p, last;
+    set p;
     int j;
 
-    FOREACH_SET(R, p, last) {
-        SET(p, FLAG_ACTIVE);
-    }
-    R->active_count = R->count;
+    pcol_activate_all(R);
 
     /* The candidates c2: the reduced cubes other than c1. */
     G->active_count = 0;
@@ -124,15 +146,15 @@ void expand1_gasp(set_family *G, set_family *D, set_family *R, set_family *F, in
 
     set_copy(RAISE, GETSET(G, i));
     set_diff(FREESET, cube.all_parts, RAISE);
-    essen_parts(R, G, RAISE, FREESET);
-    essen_raising(R, RAISE, FREESET);
+    gasp_essen_parts(R, G, RAISE, FREESET);
+    essen_raising_columns(R, RAISE, FREESET);
 
     for (j = 0; j < G->count; j++) {
         vel_check_interrupt();
         set c2 = GETSET(G, j);
         if (!TESTP(c2, FLAG_ACTIVE))
             continue;
-        if (!setp_implies(c2, RAISE) && !feasibly_covered(R, c2, RAISE, temp))
+        if (!setp_implies(c2, RAISE) && !feasibly_covered_columns(R, c2, RAISE, temp))
             continue;
 
         /* What c2's unreduced cube alone covers once c1 is reduced. */
@@ -143,7 +165,7 @@ void expand1_gasp(set_family *G, set_family *D, set_family *R, set_family *F, in
         cubelist_free(F1D);
         sf_free(F1);
 
-        if (feasibly_covered(R, need, RAISE, temp)) {
+        if (feasibly_covered_columns(R, need, RAISE, temp)) {
             set_or(temp, RAISE, need);
             RESET(temp, FLAG_PRIME);
             *G1 = sf_addset(*G1, temp);
@@ -156,11 +178,24 @@ void expand1_gasp(set_family *G, set_family *D, set_family *R, set_family *F, in
     set_free(temp);
 }
 
+void expand1_gasp(set_family *G, set_family *D, set_family *R, set_family *F, int i,
+                  set_family **G1)
+{
+    part_columns *RC = pcol_new(R);
+    expand1_gasp_columns(G, D, RC, F, i, G1);
+    pcol_put_flags(RC);
+    pcol_free(RC);
+}
+
 set_family *expand_gasp(set_family *G, set_family *D, set_family *R, set_family *F)
 {
     set_family *G1 = sf_new(10, cube.num_parts);
+    part_columns *RC = pcol_new(R);
     for (int i = 0; i < G->count; i++)
-        expand1_gasp(G, D, R, F, i, &G1);
+        expand1_gasp_columns(G, D, RC, F, i, &G1);
+    if (G->count > 0)
+        pcol_put_flags(RC);
+    pcol_free(RC);
     G1 = sf_dupl(G1);
     return expand(G1, R, 0);
 }
@@ -179,7 +214,8 @@ set_family *all_primes(set_family *G, set_family *R)
     set_family *P = sf_new(G->count, cube.num_parts);
     set RAISE = set_new(cube.num_parts);
     set FREESET = set_new(cube.num_parts);
-    set p, last, r, rlast;
+    part_columns *RC = pcol_new(R);
+    set p, last;
 
     FOREACH_SET(G, p, last) {
         if (TESTP(p, FLAG_PRIME)) {
@@ -188,14 +224,13 @@ set_family *all_primes(set_family *G, set_family *R)
         }
         set_copy(RAISE, p);
         set_diff(FREESET, cube.all_parts, RAISE);
-        FOREACH_SET(R, r, rlast) {
-            SET(r, FLAG_ACTIVE);
-        }
-        R->active_count = R->count;
-        essen_parts(R, 0, RAISE, FREESET);
+        pcol_activate_all(RC);
+        gasp_essen_parts(RC, 0, RAISE, FREESET);
+        pcol_put_flags(RC);
         P = sf_append(P, find_all_primes(R, RAISE, FREESET));
     }
 
+    pcol_free(RC);
     set_free(RAISE);
     set_free(FREESET);
     return P;

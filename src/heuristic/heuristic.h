@@ -26,6 +26,7 @@
 #define VELMIN_HEURISTIC_H
 
 #include "../cube/cube.h"
+#include "../cube/columns.h"
 #include "../host/stats.h"
 #include "../unate/unate.h"
 
@@ -84,6 +85,13 @@ int most_frequent(set_family *CC, set FREESET);
 /* Settle the active BB cubes: exactly by a covering problem when it is
    small, else by raising the lowest free part. */
 void mincov(set_family *BB, set RAISE, set FREESET);
+
+/* essen_parts, essen_raising and feasibly_covered on part columns: BB's
+   and (CC not null) the candidates' active cubes stand for the families'.
+   The gasps share them with expand. */
+void essen_parts_columns(part_columns *BB, part_columns *CC, set RAISE, set FREESET);
+void essen_raising_columns(part_columns *BB, set RAISE, set FREESET);
+bool feasibly_covered_columns(part_columns *BB, set q, set RAISE, set xlower);
 
 /* ---- irred.cpp: irredundant cover --------------------------------------- */
 

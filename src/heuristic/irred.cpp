@@ -134,28 +134,32 @@ void irred_split_cover(set_family *F, set_family *D, set_family **E, set_family 
     set_family *R = sf_new(10, cube.num_parts);
 
     cube_list FD = cube2list(F, D);
+    part_columns *C = cubelist_columns(FD);
     int i = 0;
     set p, last;
     FOREACH_SET(F, p, last)
     {
-        if (tautology(cofactor(FD, p)))
+        if (tautology(cofactor_by_columns(FD, C, p)))
             append_with_position(&R, r_pos, p, i);
         else
             append_with_position(E, e_pos, p, i);
         i++;
     }
+    pcol_free(C);
     cubelist_free(FD);
 
     cube_list ED = cube2list(*E, D);
+    C = cubelist_columns(ED);
     i = 0;
     FOREACH_SET(R, p, last)
     {
-        if (tautology(cofactor(ED, p)))
+        if (tautology(cofactor_by_columns(ED, C, p)))
             *Rt = sf_addset(*Rt, p);
         else
             append_with_position(Rp, rp_pos, p, r_pos[i]);
         i++;
     }
+    pcol_free(C);
     cubelist_free(ED);
     sf_free(R);
     vel_free(r_pos);
@@ -184,17 +188,19 @@ sparse_matrix *irred_derive_table(set_family *D, set_family *E, set_family *Rp,
     t.Rp_pos = Rp_pos;
 
     cube_list L = cube3list(D, E, Rp);
+    part_columns *C = cubelist_columns(L);
     int last_rows = 0, i = 0;
     FOREACH_SET(Rp, p, last)
     {
         t.column = Rp_pos[i++];
-        irred_table_rows(cofactor(L, p), &t);
+        irred_table_rows(cofactor_by_columns(L, C, p), &t);
         RESET(p, FLAG_REDUNDANT);
         if (t.table->row_count > last_rows + 1000) {
             sm_row_dominance(t.table);
             last_rows = t.table->row_count;
         }
     }
+    pcol_free(C);
     cubelist_free(L);
     return t.table;
 }

@@ -45,15 +45,23 @@ set_family *reduce(set_family *F, set_family *D)
     /* FD refers to the cubes of F themselves, so each reduction is seen by
        the cubes reduced after it. */
     cube_list FD = cube2list(F, D);
+    part_columns *C = cubelist_columns(FD);
     set p, last;
-    int active = 0;
+    int active = 0, i = 0;
     FOREACH_SET(F, p, last) {
-        set u = reduce_cube(FD, p);
+        set u = sccc(cofactor_by_columns(FD, C, p));
+        set_and(u, u, p);
         if (setp_equal(u, p)) {
             SET(p, FLAG_ACTIVE | FLAG_PRIME);
             active++;
         } else {
             set_copy(p, u);
+            /* A cube empty in some variable meets no other: it stops
+               taking part in the cofactors. */
+            if (cdist0(p, p))
+                pcol_put_cube(C, i, p);
+            else
+                pcol_deactivate(C, i);
             RESET(p, FLAG_PRIME);
             if (setp_empty(u)) {
                 RESET(p, FLAG_ACTIVE);
@@ -63,7 +71,9 @@ set_family *reduce(set_family *F, set_family *D)
             }
         }
         set_free(u);
+        i++;
     }
+    pcol_free(C);
     cubelist_free(FD);
 
     F->active_count = active;

@@ -11,9 +11,12 @@
  * cv_intersect gathers the raw pairwise intersections in batches of 500
  * cubes, removes contained cubes from each batch and merges it into the
  * result, so that the raw intersections never have to be held at once.
+ * It finds the cubes of B that meet a cube of A through B's part columns
+ * (columns.h), 64 at a time, in B's order.
  */
 #include "../host/options.h"
 #include "../host/stats.h"
+#include "../cube/columns.h"
 #include "../unate/unate.h"
 #include "pla.h"
 
@@ -105,13 +108,14 @@ static int check_covered(set_family *F, set_family *A, set_family *B, const char
 {
     int result = 0;
     cube_list T = cube2list(A, B);
+    part_columns *C = cubelist_columns(T);
     set p, last;
     FOREACH_SET(F, p, last)
     {
         /* A cube without a value in some variable ("?", "~") contains no
            minterm and so lies in any cover, although no cofactor by it is
            a tautology. */
-        if (!cdist0(p, p) || cube_is_covered(T, p))
+        if (!cdist0(p, p) || tautology(cofactor_by_columns(T, C, p)))
             continue;
         vel_printf("%s", message);
         result = 1;
@@ -119,6 +123,7 @@ static int check_covered(set_family *F, set_family *A, set_family *B, const char
             break;
         vel_printf("%s\n", pc1(p));
     }
+    pcol_free(C);
     cubelist_free(T);
     return result;
 }
@@ -144,21 +149,25 @@ set_family *cv_intersect(set_family *A, set_family *B)
     set_family *result = 0;
     set_family *batch = sf_new(CV_BATCH, cube.num_parts);
     set meet = set_new(cube.num_parts);
-    set a, last_a, b, last_b;
+    part_columns *C = pcol_new(B);
+    pcol_activate_all(C);
+    set a, last_a;
     FOREACH_SET(A, a, last_a)
     {
         vel_check_interrupt();
-        FOREACH_SET(B, b, last_b)
-        {
-            if (!cdist0(a, b))
-                continue;
-            sf_addset(batch, set_and(meet, a, b));
-            if (batch->count == CV_BATCH) {
-                result = merge_batch(result, batch);
-                batch = sf_new(CV_BATCH, cube.num_parts);
+        pcol_plan(C, a);
+        for (int w = 0; w < C->words; w++) {
+            for (column_word m = pcol_meeting_word(C, w); m != 0; m &= m - 1) {
+                set b = GETSET(B, COLUMN_BITS * w + column_lowest(m));
+                sf_addset(batch, set_and(meet, a, b));
+                if (batch->count == CV_BATCH) {
+                    result = merge_batch(result, batch);
+                    batch = sf_new(CV_BATCH, cube.num_parts);
+                }
             }
         }
     }
+    pcol_free(C);
     set_free(meet);
     return merge_batch(result, batch);
 }

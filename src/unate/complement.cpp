@@ -21,6 +21,8 @@
  */
 #include "unate.h"
 
+#include "../cube/columns.h"
+
 set_family *single_cube_complement(set p)
 {
     set missing = cube.scratch[7];
@@ -44,12 +46,13 @@ set_family *single_cube_complement(set p)
 }
 
 /* Raise every active cube s of list into the other half o of variable v
-   where the raised cube meets no cube of the cofactored cover C.  A raised
-   cube's header keeps only its word count and FLAG_ACTIVE. */
-static void raise_by_cover(set *list, set_family *C, set o, int v)
+   where the raised cube meets no cube of the cofactored cover, whose part
+   columns are C.  A raised cube's header keeps only its word count and
+   FLAG_ACTIVE. */
+static void raise_by_cover(set *list, part_columns *C, set o, int v)
 {
     set q = cube.scratch[4];
-    set *ps, s, p, last;
+    set *ps, s;
 
     for (ps = list; (s = *ps) != 0; ps++) {
         vel_check_interrupt();
@@ -57,15 +60,7 @@ static void raise_by_cover(set *list, set_family *C, set o, int v)
             continue;
         set_and(q, cube.var_part_mask[v], o);
         set_or(q, q, s);
-        bool meets = false;
-        FOREACH_SET(C, p, last)
-        {
-            if (cdist0(p, q)) {
-                meets = true;
-                break;
-            }
-        }
-        if (!meets) {
+        if (!pcol_any_meets(C, q)) {
             set_copy(s, q);
             s[0] = (word_t)LOOP(q) | FLAG_ACTIVE;
         }
@@ -132,8 +127,11 @@ set_family *merge_complements(cube_list T, set_family *L, set_family *R, set cl,
 
     if (strategy == 1) {
         set_family *C = cubeunlist(T);
-        raise_by_cover(list_l, C, cr, v);
-        raise_by_cover(list_r, C, cl, v);
+        part_columns *columns = pcol_new(C);
+        pcol_activate_all(columns);
+        raise_by_cover(list_l, columns, cr, v);
+        raise_by_cover(list_r, columns, cl, v);
+        pcol_free(columns);
         sf_free(C);
     } else {
         raise_by_other(list_l, list_r, cr, v);

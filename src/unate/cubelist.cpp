@@ -9,6 +9,10 @@
  * to c and keeps the members that meet p; no member is ever copied or
  * written.
  *
+ * Where one list is cofactored by many cubes in turn (irredundant, reduce,
+ * the verification), cofactor_by_columns finds the members meeting each
+ * cube through the list's part columns (columns.h), 64 at a time.
+ *
  * The splitting cofactor scofactor is the hot one: its cube is full in
  * every variable but the splitting variable, so only that variable's words
  * are tested.
@@ -119,6 +123,32 @@ cube_list cofactor(cube_list T, set p)
     {
         if (q != p && cdist0(q, p))
             *last++ = q;
+    }
+    cubelist_terminate(R, last);
+    return R;
+}
+
+part_columns *cubelist_columns(cube_list T)
+{
+    return pcol_new_members(CUBELIST_FIRST(T), (int)CUBELIST_COUNT(T));
+}
+
+cube_list cofactor_by_columns(cube_list T, part_columns *C, set p)
+{
+    cube_list R = cubelist_alloc(C->count);
+    set *last = CUBELIST_FIRST(R);
+    set *members = CUBELIST_FIRST(T);
+
+    set_diff(cube.scratch[0], cube.all_parts, p);
+    set_or(R[0], T[0], cube.scratch[0]);
+
+    pcol_plan(C, p);
+    for (int w = 0; w < C->words; w++) {
+        for (column_word m = pcol_meeting_word(C, w); m != 0; m &= m - 1) {
+            set q = members[COLUMN_BITS * w + column_lowest(m)];
+            if (q != p)
+                *last++ = q;
+        }
     }
     cubelist_terminate(R, last);
     return R;

@@ -39,6 +39,7 @@
 #define VELMIN_UNATE_H
 
 #include "../cube/cube.h"
+#include "../cube/columns.h"
 
 typedef set *cube_list;
 
@@ -93,6 +94,15 @@ set_family *cubeunlist(cube_list T);
    on the member itself), p itself left out by pointer identity.  T is kept.
    Uses scratch slot 0. */
 cube_list cofactor(cube_list T, set p);
+
+/* The part columns of T's members, in T's order, for cofactor_by_columns.
+   They stand for the members as they are now: a member that changes must
+   be put again (pcol_put_cube). */
+part_columns *cubelist_columns(cube_list T);
+
+/* cofactor(T, p), the members found through C = cubelist_columns(T): the
+   same list, for many cofactors of one list. */
+cube_list cofactor_by_columns(cube_list T, part_columns *C, set p);
 
 /* The cofactor of T by a cube p full in every variable except v: as
    cofactor, but only variable v is tested.  T is kept.  Uses scratch
