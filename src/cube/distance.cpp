@@ -203,7 +203,7 @@ static inline bool note_binary_active(word_t d, int w, int *active)
         return true;
     if (*active >= 0 || (d & (d - 1)))
         return false;
-    *active = 16 * (w - 1) + bit_index(d) / 2;
+    *active = 16 * (w - 1) + lowest_bit(d) / 2;
     return true;
 }
 

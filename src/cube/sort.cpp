@@ -47,7 +47,7 @@ set_family *mini_sort(set_family *F, set_order cmp)
         for (int i = LOOP(p); i > 0; i--) {
             int base = 32 * (i - 1);
             for (word_t w = p[i]; w != 0; w &= w - 1) {
-                int part = base + bit_index(w);
+                int part = base + lowest_bit(w);
                 if (part < width)
                     key += (unsigned)count[part];
             }

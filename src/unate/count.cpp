@@ -35,7 +35,7 @@ int massive_count(cube_list T)
         for (w = LOOP(q); w > 0; w--) {
             word_t z = a[w] & ~c[w] & ~q[w];
             while (z != 0) {
-                zeros[32 * (w - 1) + bit_index(z)]++;
+                zeros[32 * (w - 1) + lowest_bit(z)]++;
                 z &= z - 1;
             }
         }
