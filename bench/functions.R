@@ -28,6 +28,18 @@ bench_functions <- function() {
           quick = if (n <= 10) c("velmin", "exact"))
     })
   }
+  # How time grows: 2000 cubes over 12 to 24 inputs (with the rows above),
+  # and 16 inputs with 500 to 4000 cubes.
+  growth <- list(c(12, 2000), c(14, 2000), c(20, 2000),
+                 c(16, 500), c(16, 1000), c(16, 4000))
+  for (cs in growth) {
+    local({
+      n <- cs[1]; k <- cs[2]
+      add(sprintf("grow_i%d_c%d", n, k),
+          function() gen_random_cover(n, 4, k, p_lit = min(0.9, 6 / n + 0.3), seed = n),
+          "velmin")
+    })
+  }
   # Random truth tables (one line per minterm), 3 outputs, 10% don't-cares.
   for (n in c(6, 8, 10, 12)) {
     local({
