@@ -295,6 +295,29 @@ static inline column_word pcol_outside_word(const part_columns *C, int w)
     return act & x;
 }
 
+/* Plan the tests for cubes containing T: T's parts. */
+static inline void pcol_plan_inside(part_columns *C, set T)
+{
+    int q = 0;
+    for (int k = 0; k < cube.num_parts; k++)
+        if (set_is_member(T, k))
+            C->plan_part[q++] = k;
+    C->plan_first[0] = 0;
+    C->plan_first[1] = q;
+    C->plan_vars = 1;
+}
+
+/* Of the active cubes of word w: those containing the cube planned by
+   pcol_plan_inside (setp_implies of that cube and them). */
+static inline column_word pcol_containing_word(const part_columns *C, int w)
+{
+    const column_word *col = C->has + (size_t)w * (size_t)cube.num_parts;
+    column_word x = C->active[w];
+    for (int q = 0; q < C->plan_first[1] && x != 0; q++)
+        x &= col[C->plan_part[q]];
+    return x;
+}
+
 /* present := the parts of `parts' that some active cube holds (the OR of
    the active cubes, within parts).  Overwrites the plan. */
 static inline void pcol_parts_present(part_columns *C, set parts, set present)

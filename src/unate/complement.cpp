@@ -68,11 +68,12 @@ static void raise_by_cover(set *list, part_columns *C, set o, int v)
 }
 
 /* Raise every active cube s of list1 into the other half o of variable v
-   where s, moved into o, lies inside some cube of list2. */
-static void raise_by_other(set *list1, set *list2, set o, int v)
+   where s, moved into o, lies inside some cube of list2, whose part
+   columns are C. */
+static void raise_by_other(set *list1, part_columns *C, set o, int v)
 {
     set moved = cube.scratch[4], o_part = cube.scratch[5];
-    set *ps, *pt, s;
+    set *ps, s;
 
     set_and(o_part, o, cube.var_part_mask[v]);
     for (ps = list1; (s = *ps) != 0; ps++) {
@@ -80,13 +81,26 @@ static void raise_by_other(set *list1, set *list2, set o, int v)
         if (!TESTP(s, FLAG_ACTIVE))
             continue;
         set_merge(moved, o, s, cube.var_part_mask[v]);
-        for (pt = list2; *pt != 0; pt++) {
-            if (setp_implies(moved, *pt)) {
+        pcol_plan_inside(C, moved);
+        for (int w = 0; w < C->words; w++) {
+            if (pcol_containing_word(C, w) != 0) {
                 set_or(s, s, o_part);
                 break;
             }
         }
     }
+}
+
+/* raise_by_other of each half into the other: the cubes of the right half
+   against the left half as the first pass leaves it. */
+static void raise_halves(set *list_l, int nl, set *list_r, int nr, set cl, set cr, int v)
+{
+    part_columns *C = pcol_new_members(list_r, nr);
+    raise_by_other(list_l, C, cr, v);
+    pcol_free(C);
+    C = pcol_new_members(list_l, nl);
+    raise_by_other(list_r, C, cl, v);
+    pcol_free(C);
 }
 
 set_family *merge_complements(cube_list T, set_family *L, set_family *R, set cl, set cr, int v,
@@ -134,8 +148,7 @@ set_family *merge_complements(cube_list T, set_family *L, set_family *R, set cl,
         pcol_free(columns);
         sf_free(C);
     } else {
-        raise_by_other(list_l, list_r, cr, v);
-        raise_by_other(list_r, list_l, cl, v);
+        raise_halves(list_l, L->count, list_r, R->count, cl, cr, v);
     }
     vel_free(list_l);
     vel_free(list_r);

@@ -132,6 +132,19 @@ TEST_F(CubeColumns, AnswersMatchTheReference)
                         }
                     }
 
+                    /* cubes containing T */
+                    pcol_plan_inside(C, T);
+                    for (int w = 0; w < C->words; w++) {
+                        column_word x = pcol_containing_word(C, w);
+                        for (int b = 0; b < COLUMN_BITS && COLUMN_BITS * w + b < n; b++) {
+                            int i = COLUMN_BITS * w + b;
+                            bool contains = true;
+                            for (int k = 0; k < g.parts; k++)
+                                contains = contains && (!bit(T, k) || bit(GETSET(F, i), k));
+                            ASSERT_EQ((x >> b) & 1u, (column_word)(active[i] && contains));
+                        }
+                    }
+
                     /* parts of T some active cube holds */
                     set present = set_new(g.parts);
                     pcol_parts_present(C, T, present);
