@@ -43,7 +43,8 @@ set_family *reduce(set_family *F, set_family *D)
     }
 
     /* FD refers to the cubes of F themselves, so each reduction is seen by
-       the cubes reduced after it. */
+       the cubes reduced after it; F's cubes come first in FD, so cube i of
+       F is member i of FD's columns, which follow each reduction. */
     cube_list FD = cube2list(F, D);
     part_columns *C = cubelist_columns(FD);
     set p, last;
