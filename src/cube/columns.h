@@ -96,6 +96,13 @@ static inline void pcol_deactivate(part_columns *C, int i)
     C->active_count--;
 }
 
+/* The cubes gone, active ones of word w, stop taking part. */
+static inline void pcol_deactivate_word(part_columns *C, int w, column_word gone)
+{
+    C->active[w] &= ~gone;
+    C->active_count -= column_ones(gone);
+}
+
 /* The columns of F's cubes; the active ones are those with FLAG_ACTIVE,
    active_count is F's. */
 part_columns *pcol_new(set_family *F);
@@ -224,10 +231,8 @@ static inline bool pcol_lower(part_columns *C, set T, set lower, bool deactivate
                 if (col[k] & x)
                     set_insert(lower, k);
         }
-        if (deactivate) {
-            C->active[w] &= ~d1;
-            C->active_count -= column_ones(d1);
-        }
+        if (deactivate)
+            pcol_deactivate_word(C, w, d1);
     }
     return true;
 }
@@ -262,10 +267,8 @@ static inline void pcol_drop_disjoint(part_columns *C, set T)
     pcol_plan(C, T);
     for (int w = 0; w < C->words; w++) {
         const column_word gone = C->active[w] & ~pcol_meeting_word(C, w);
-        if (gone) {
-            C->active[w] &= ~gone;
-            C->active_count -= column_ones(gone);
-        }
+        if (gone)
+            pcol_deactivate_word(C, w, gone);
     }
 }
 

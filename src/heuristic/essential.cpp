@@ -49,13 +49,7 @@ static set_family *consensus_by_columns(part_columns *T, set c)
 {
     pcol_plan(T, c);
     const int np = cube.num_parts;
-    int near = 0;
-    for (int w = 0; w < T->words; w++) {
-        column_word d0, d1;
-        pcol_distance_word(T, w, T->has + (size_t)w * (size_t)np, &d0, &d1);
-        near += column_ones(d0 | d1);
-    }
-    set_family *R = sf_new(2 * near + 1, cube.num_parts);
+    set_family *R = sf_new(10, cube.num_parts);
     set term = set_new(cube.num_parts);
     for (int w = 0; w < T->words; w++) {
         column_word d0, d1;

@@ -105,10 +105,8 @@ static void elim_candidates(part_columns *CC, set upper)
     pcol_plan_outside(CC, upper);
     for (int w = 0; w < CC->words; w++) {
         column_word gone = pcol_outside_word(CC, w);
-        if (gone != 0) {
-            CC->active[w] &= ~gone;
-            CC->active_count -= column_ones(gone);
-        }
+        if (gone != 0)
+            pcol_deactivate_word(CC, w, gone);
     }
 }
 
