@@ -41,7 +41,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "../src/host/entry.h"
+#include "../src/entry/entry.h"
 #include "../src/host/host.h"
 
 namespace

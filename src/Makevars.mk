@@ -20,6 +20,8 @@ VEL_SOURCES = \
     cube/order.cpp \
     cube/set.cpp \
     cube/sort.cpp \
+    cube/unravel.cpp \
+    entry/vel_main.cpp \
     exact/exact.cpp \
     exact/primes.cpp \
     heuristic/essential.cpp \
@@ -32,11 +34,8 @@ VEL_SOURCES = \
     host/alloc.cpp \
     host/fatal.cpp \
     host/interrupt.cpp \
-    host/options.cpp \
-    host/stats.cpp \
     host/stream.cpp \
     host/system.cpp \
-    host/vel_main.cpp \
     pla/check.cpp \
     pla/cubeline.cpp \
     pla/cubetext.cpp \
@@ -44,10 +43,12 @@ VEL_SOURCES = \
     pla/names.cpp \
     pla/read.cpp \
     pla/record.cpp \
+    pla/symbolic.cpp \
+    pla/unravel_pla.cpp \
     pla/words.cpp \
     pla/write.cpp \
-    symbolic/map.cpp \
-    symbolic/unravel.cpp \
+    run/options.cpp \
+    run/stats.cpp \
     unate/complement.cpp \
     unate/count.cpp \
     unate/cubelist.cpp \

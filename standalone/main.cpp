@@ -14,7 +14,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "../src/host/entry.h"
+#include "../src/entry/entry.h"
 #include "../src/host/host.h"
 
 static volatile sig_atomic_t got_sigint = 0;

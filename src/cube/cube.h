@@ -1,6 +1,7 @@
 /*
  * cube.h -- the cube calculus: sets, set families, the cube geometry, cube
- * primitives, containment and sorting.  Every other directory includes this.
+ * primitives, containment, sorting and unravelling.  Every other directory
+ * includes this.
  *
  * A set is a vector of 32-bit words.  Word 0 is the header:
  *   bits  0-9   number of data words (1 to 1023)
@@ -234,5 +235,16 @@ set_family *lex_sort(set_family *F);
 set_family *mini_sort(set_family *F, set_order cmp);
 set_family *sort_reduce(set_family *F);
 set_family *random_order(set_family *F);
+
+/* ---- one value per variable (unravel.cpp) ---------------------------- */
+
+/* Split every cube of B on every variable from start to end (inclusive)
+   into the cross product of its values; B released. */
+set_family *unravel_range(set_family *B, int start, int end);
+/* unravel_range(B, start, num_vars - 1). */
+set_family *unravel(set_family *B, int start);
+/* Split, variable after variable, the cubes that hold more than one but not
+   all values of a multiple-valued input variable; B released. */
+set_family *unravel_srmv(set_family *B);
 
 #endif

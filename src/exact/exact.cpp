@@ -31,8 +31,8 @@
 #include "../covering/mincov.h"
 #include "../covering/sparse.h"
 #include "../heuristic/heuristic.h"
-#include "../host/options.h"
-#include "../host/stats.h"
+#include "../run/options.h"
+#include "../run/stats.h"
 
 static void exact_trace(set_family *F, const char *name, int64_t start)
 {

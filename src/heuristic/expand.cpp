@@ -46,9 +46,8 @@
  */
 #include "heuristic.h"
 
-#include "../host/options.h"
-#include "../symbolic/symbolic.h"
 #include "../covering/mincov.h"
+#include "../run/options.h"
 
 /* The bound on the size of the covering problem that mincov solves exactly,
    counted in rows after the multiple-valued variables are unravelled. */

@@ -28,8 +28,7 @@
  */
 #include "heuristic.h"
 
-#include "../host/options.h"
-#include "../symbolic/symbolic.h"
+#include "../run/options.h"
 #include "../unate/unate.h"
 
 set_family *last_gasp(set_family *F, set_family *D, set_family *R, cost_record *cost)

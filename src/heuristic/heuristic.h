@@ -25,9 +25,9 @@
 #ifndef VELMIN_HEURISTIC_H
 #define VELMIN_HEURISTIC_H
 
-#include "../cube/cube.h"
 #include "../cube/columns.h"
-#include "../host/stats.h"
+#include "../cube/cube.h"
+#include "../run/stats.h"
 #include "../unate/unate.h"
 
 struct sparse_matrix;

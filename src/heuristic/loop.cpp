@@ -30,8 +30,7 @@
  */
 #include "heuristic.h"
 
-#include "../host/options.h"
-#include "../symbolic/symbolic.h"
+#include "../run/options.h"
 #include "../unate/unate.h"
 
 /* Unwrap only covers small enough for the split to stay cheap. */

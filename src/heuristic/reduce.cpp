@@ -30,7 +30,7 @@
  */
 #include "heuristic.h"
 
-#include "../host/options.h"
+#include "../run/options.h"
 #include "../unate/unate.h"
 
 set_family *reduce(set_family *F, set_family *D)

@@ -29,7 +29,7 @@
  */
 #include "heuristic.h"
 
-#include "../host/options.h"
+#include "../run/options.h"
 
 /* The sparse form of the cover F of a function with don't-cares D and
    OFF-set R.  F is consumed and replaced by the returned cover, which has

@@ -107,4 +107,16 @@ FILE *vel_fopen(const char *path, const char *mode);
 void vel_fclose(FILE *fp);
 void vel_close_open_streams(void);
 
+/* Registration of the routines the host may call (R flavour only: .C).
+   The table ends with a null name; arg_types has arg_count entries of
+   HOST_ARG_*.  dll is R's DllInfo of the package. */
+enum { HOST_ARG_STRING = 1, HOST_ARG_INT = 2 };
+struct host_routine {
+    const char *name;
+    void (*fn)(void);
+    int arg_count;
+    const int *arg_types;
+};
+void host_register_routines(void *dll, const host_routine *routines);
+
 #endif

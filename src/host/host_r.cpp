@@ -19,6 +19,7 @@
 #define R_NO_REMAP
 #include <R.h>
 #include <R_ext/Print.h>
+#include <R_ext/Rdynload.h>
 #include <R_ext/RS.h>
 #include <R_ext/Utils.h>
 #include <Rinternals.h>
@@ -85,4 +86,26 @@ void host_raw_interrupt_resume(void)
     SEXP abort = PROTECT(Rf_lang2(Rf_install("invokeRestart"), restart));
     Rf_eval(abort, R_BaseEnv);
     UNPROTECT(5);
+}
+
+/* R copies the definitions it is given, so the table built here may go
+   once registered. */
+void host_register_routines(void *dll, const host_routine *routines)
+{
+    enum { MAX_ROUTINES = 16, MAX_ARGS = 8 };
+    static R_NativePrimitiveArgType types[MAX_ROUTINES][MAX_ARGS];
+    R_CMethodDef methods[MAX_ROUTINES + 1] = {};
+    int n = 0;
+    for (; routines[n].name != 0; n++) {
+        if (n == MAX_ROUTINES || routines[n].arg_count > MAX_ARGS)
+            Rf_error("velmin: routine table too large");
+        for (int k = 0; k < routines[n].arg_count; k++)
+            types[n][k] = routines[n].arg_types[k] == HOST_ARG_INT ? INTSXP : STRSXP;
+        methods[n].name = routines[n].name;
+        methods[n].fun = (DL_FUNC)routines[n].fn;
+        methods[n].numArgs = routines[n].arg_count;
+        methods[n].types = types[n];
+    }
+    R_registerRoutines((DllInfo *)dll, methods, NULL, NULL, NULL);
+    R_useDynamicSymbols((DllInfo *)dll, FALSE);
 }

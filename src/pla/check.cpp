@@ -14,9 +14,9 @@
  * It finds the cubes of B that meet a cube of A through B's part columns
  * (columns.h), 64 at a time, in B's order.
  */
-#include "../host/options.h"
-#include "../host/stats.h"
 #include "../cube/columns.h"
+#include "../run/options.h"
+#include "../run/stats.h"
 #include "../unate/unate.h"
 #include "pla.h"
 

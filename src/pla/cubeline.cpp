@@ -21,7 +21,7 @@
  */
 #include <cstring>
 
-#include "../host/options.h"
+#include "../run/options.h"
 #include "pla.h"
 
 /* Report and echo the rest of a dropped line. */

@@ -10,7 +10,7 @@
  * variable, and the reader and the symbolic mapping never build more than
  * SET_MAX_PARTS parts or more variables than twice that.
  */
-#include "../host/options.h"
+#include "../run/options.h"
 #include "pla.h"
 
 #define CUBE_TEXT_SIZE (6 * SET_MAX_PARTS + 2 * 2 * SET_MAX_PARTS + 16)

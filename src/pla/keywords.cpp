@@ -19,7 +19,7 @@
  */
 #include <cstring>
 
-#include "../host/options.h"
+#include "../run/options.h"
 #include "pla.h"
 
 const pla_type_entry pla_types[] = {

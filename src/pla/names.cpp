@@ -22,7 +22,7 @@
  */
 #include <cstring>
 
-#include "../host/options.h"
+#include "../run/options.h"
 #include "pla.h"
 
 static void put_label(PLA *P, int j, const char *name)

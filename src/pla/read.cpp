@@ -9,11 +9,11 @@
  * multiple-valued variables.  A symbolic output mapping rewrites the ON-set,
  * so the OFF-set is complemented again after it.
  */
-#include "../host/options.h"
-#include "../host/stats.h"
-#include "../symbolic/symbolic.h"
+#include "../run/options.h"
+#include "../run/stats.h"
 #include "../unate/unate.h"
 #include "pla.h"
+#include "symbolic.h"
 
 /* Merge the next-state variable of a state machine into the outputs.
    Returns 0 after the message when the last three variables do not have

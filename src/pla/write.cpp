@@ -9,7 +9,7 @@
  * Before writing, the record is given whatever names that text needs to
  * read back to the same function (names.cpp).
  */
-#include "../host/options.h"
+#include "../run/options.h"
 #include "pla.h"
 
 static const char binary_value[] = "?01-";

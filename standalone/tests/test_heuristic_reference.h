@@ -25,7 +25,7 @@
 #include "../../src/cube/cube.h"
 #include "../../src/heuristic/heuristic.h"
 #include "../../src/host/host.h"
-#include "../../src/host/options.h"
+#include "../../src/run/options.h"
 
 namespace heur_ref {
 

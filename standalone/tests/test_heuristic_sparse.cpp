@@ -6,7 +6,7 @@
  */
 #include "test_exact_support.h"
 
-#include "../../src/host/stats.h"
+#include "../../src/run/stats.h"
 
 using namespace exact_test;
 

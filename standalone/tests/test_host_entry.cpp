@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "../../src/host/entry.h"
-#include "../../src/host/options.h"
+#include "../../src/entry/entry.h"
+#include "../../src/run/options.h"
 #include "test_cube_helpers.h"
 
 namespace {

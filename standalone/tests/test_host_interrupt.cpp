@@ -22,7 +22,7 @@
 #include <set>
 #include <string>
 
-#include "../../src/host/entry.h"
+#include "../../src/entry/entry.h"
 #include "../../src/host/host.h"
 
 namespace {

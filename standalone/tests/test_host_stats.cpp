@@ -4,8 +4,8 @@
  */
 #include <string>
 
-#include "../../src/host/options.h"
-#include "../../src/host/stats.h"
+#include "../../src/run/options.h"
+#include "../../src/run/stats.h"
 #include "test_cube_helpers.h"
 
 namespace {

@@ -4,7 +4,7 @@
  */
 #include "test_pla_helpers.h"
 
-#include "../../src/host/stats.h"
+#include "../../src/run/stats.h"
 
 namespace
 {

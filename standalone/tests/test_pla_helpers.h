@@ -25,9 +25,9 @@
 
 #include "../../src/cube/cube.h"
 #include "../../src/host/host.h"
-#include "../../src/host/options.h"
 #include "../../src/pla/pla.h"
-#include "../../src/symbolic/symbolic.h"
+#include "../../src/pla/symbolic.h"
+#include "../../src/run/options.h"
 
 /* The geometry as the tests see it: binary inputs, then the sizes of the
    multiple-valued inputs, then the number of outputs. */

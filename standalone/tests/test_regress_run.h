@@ -18,7 +18,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "../../src/host/entry.h"
+#include "../../src/entry/entry.h"
 #include "../../src/host/host.h"
 
 struct EntryRun {

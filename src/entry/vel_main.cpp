@@ -23,12 +23,12 @@
 #include "../cube/cube.h"
 #include "../exact/exact.h"
 #include "../heuristic/heuristic.h"
+#include "../host/host.h"
 #include "../pla/pla.h"
-#include "../symbolic/symbolic.h"
+#include "../pla/symbolic.h"
+#include "../run/options.h"
+#include "../run/stats.h"
 #include "../unate/unate.h"
-#include "host.h"
-#include "options.h"
-#include "stats.h"
 
 static const char banner[] = "velmin 0.1.0";
 static const char output_name[] = "veltemp.out";

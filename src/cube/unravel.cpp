@@ -15,7 +15,7 @@
  * their cube.  The writer prints covers in this form, one value name per
  * variable.
  */
-#include "symbolic.h"
+#include "cube.h"
 
 #define UNRAVEL_LIMIT 1000000
 
@@ -149,22 +149,4 @@ set_family *unravel_srmv(set_family *B)
         B = N;
     }
     return B;
-}
-
-void unravel_srmv_PLA(PLA *P, int selection)
-{
-    if (selection & TYPE_F) {
-        set_family **link = &P->on_set;
-        while (*link != 0) {
-            set_family *next = (*link)->next_family;
-            set_family *N = unravel_srmv(*link);
-            N->next_family = next;
-            *link = N;
-            link = &N->next_family;
-        }
-    }
-    if ((selection & TYPE_D) && P->dc_set != 0)
-        P->dc_set = unravel_srmv(P->dc_set);
-    if ((selection & TYPE_R) && P->off_set != 0)
-        P->off_set = unravel_srmv(P->off_set);
 }

@@ -1,5 +1,5 @@
 /*
- * map.cpp -- symbolic inputs and outputs as one-hot multiple-valued
+ * symbolic.cpp -- symbolic inputs and outputs as one-hot multiple-valued
  * variables.
  *
  * A ".symbolic" declaration says that m binary inputs together encode one

@@ -17,8 +17,8 @@
 #include <cinttypes>
 
 #include "../cube/cube.h"
+#include "../host/host.h"
 #include "../unate/unate.h"
-#include "host.h"
 #include "options.h"
 
 /* Every name is 11 characters, the width of a trace line's step field.

@@ -1,14 +1,14 @@
 /*
- * symbolic.h -- symbolic variable mapping and the unravelling of
- * multiple-valued cubes.
+ * symbolic.h -- symbolic variable mapping, and the unravelling of a PLA
+ * record's covers into one value per multiple-valued input.
  */
 #ifndef VELMIN_SYMBOLIC_H
 #define VELMIN_SYMBOLIC_H
 
 #include "../cube/cube.h"
-#include "../pla/pla.h"
+#include "pla.h"
 
-/* ---- map.cpp: .symbolic and .symbolic-output --------------------------- */
+/* ---- symbolic.cpp: .symbolic and .symbolic-output -------------------- */
 
 /* Replace the member variables of every .symbolic declaration by one new
    one-hot multiple-valued variable per declaration; rewrites the covers,
@@ -38,16 +38,8 @@ set_family *cof_output(set_family *T, int i);
 void symbolic_hack_labels(PLA *P, symbolic_decl *list, set compress, int new_size, int old_size,
                           int size_added);
 
-/* ---- unravel.cpp: one value per variable ------------------------------ */
+/* ---- unravel_pla.cpp: the record's covers, one value per variable --- */
 
-/* Split every cube of B on every variable from start to end (inclusive)
-   into the cross product of its values; B released. */
-set_family *unravel_range(set_family *B, int start, int end);
-/* unravel_range(B, start, num_vars - 1). */
-set_family *unravel(set_family *B, int start);
-/* Split, variable after variable, the cubes that hold more than one but not
-   all values of a multiple-valued input variable; B released. */
-set_family *unravel_srmv(set_family *B);
 /* Replace the covers selected by the TYPE_* bits of selection (every cover
    of the on_set chain, dc_set, off_set) by their unravel_srmv. */
 void unravel_srmv_PLA(PLA *P, int selection);

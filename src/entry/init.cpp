@@ -1,0 +1,38 @@
+/*
+ * init.cpp -- the routines R may call through .C, registered when the
+ * package loads.
+ *
+ * vel_main is the package's one entry.  vel_alloc_outstanding reports the
+ * host layer's count of live blocks, so that the tests can check that every
+ * call, finished or failed, releases what it allocated.  The R side of the
+ * registration is the host layer's; this table only names the routines.
+ */
+#include <climits>
+
+#include "../host/host.h"
+#include "entry.h"
+
+static void vel_alloc_outstanding(int *count)
+{
+    long n = vel_alloc_count();
+    *count = n > INT_MAX ? INT_MAX : (int)n;
+}
+
+/* Through void (*)(void), the generic function type, so that the cast is
+   not taken for a mistake. */
+#define C_ROUTINE(f) ((void (*)(void))(f))
+
+static const int vel_main_types[] = {HOST_ARG_STRING, HOST_ARG_STRING};
+static const int vel_alloc_outstanding_types[] = {HOST_ARG_INT};
+
+static const host_routine c_routines[] = {
+    {"vel_main", C_ROUTINE(vel_main), 2, vel_main_types},
+    {"vel_alloc_outstanding", C_ROUTINE(vel_alloc_outstanding), 1, vel_alloc_outstanding_types},
+    {0, 0, 0, 0}};
+
+struct _DllInfo;
+
+extern "C" void R_init_velmin(struct _DllInfo *dll)
+{
+    host_register_routines(dll, c_routines);
+}
