@@ -53,7 +53,10 @@
 read_pla <- function(path) {
   check_single_string(path, "path")
   path <- path.expand(path)
-  if (!file.exists(path) || dir.exists(path)) {
+  if (dir.exists(path)) {
+    stop(sprintf("cannot read \"%s\": it is a directory, not a PLA file", path), call. = FALSE)
+  }
+  if (!file.exists(path)) {
     stop(sprintf("cannot read \"%s\": no such file", path), call. = FALSE)
   }
   lines <- readLines(path, warn = FALSE)
@@ -63,10 +66,11 @@ read_pla <- function(path) {
 
 # The compiled reader's view of the file, through the echo mode.
 read_pla_by_engine <- function(path) {
-  run <- run_engine("echo", normalizePath(path, mustWork = TRUE),
-                    exact = FALSE, verbose = FALSE)
+  full <- normalizePath(path, mustWork = TRUE)
+  run <- run_engine("echo", full, exact = FALSE, verbose = FALSE)
   signal_console(run$console, echoes = input_echoes(path), verbose = FALSE,
-                 wrote_output = !is.null(run$out))
+                 wrote_output = !is.null(run$out),
+                 input = list(path = full, label = path, cleanup = character()))
   solution_plas(run$out)[[1L]]
 }
 
