@@ -162,11 +162,10 @@ test_that("the environment and the working directory are the caller's before, du
     if (length(case$set)) do.call(Sys.setenv, as.list(case$set))
     before <- Sys.getenv(c("VEL_EXACT_COVER", "VEL_VERBOSE_DEBUG"), unset = NA)
     box$seen <- NULL
-    suppressMessages(minimize(maj, mode = "qm", exact = case$exact, verbose = case$verbose))
-    # the run of the mode, then the quiet echo that reads the function
-    expect_identical(vapply(box$seen, `[[`, "", "mode"), c("qm", "echo"))
+    capture.output(suppressMessages(minimize(maj, mode = "qm", exact = case$exact, verbose = case$verbose)))
+    # one run, of the mode: the function read is taken from the file itself
+    expect_identical(vapply(box$seen, `[[`, "", "mode"), "qm")
     expect_identical(unname(box$seen[[1]]$env), as.character(case$during))
-    expect_identical(unname(box$seen[[2]]$env), c(NA_character_, NA_character_))
     for (seen in box$seen) {
       # a fresh directory of its own under the session's temporary directory
       expect_identical(normalizePath(dirname(seen$wd)), normalizePath(tempdir()))
@@ -175,9 +174,9 @@ test_that("the environment and the working directory are the caller's before, du
     }
     expect_identical(Sys.getenv(c("VEL_EXACT_COVER", "VEL_VERBOSE_DEBUG"), unset = NA), before)
     # the same after a failing run
-    expect_error(suppressMessages(minimize(c(".i 2", ".o 1", ".type fr", "11 1", "11 0", ".e"),
-                                           exact = case$exact, verbose = case$verbose)),
-                 class = "velmin_error")
+    capture.output(expect_error(suppressMessages(minimize(c(".i 2", ".o 1", ".type fr", "11 1", "11 0", ".e"),
+                                                          exact = case$exact, verbose = case$verbose)),
+                                class = "velmin_error"))
     expect_identical(Sys.getenv(c("VEL_EXACT_COVER", "VEL_VERBOSE_DEBUG"), unset = NA), before)
     expect_identical(normalizePath(getwd()), normalizePath(home))
   }
@@ -189,7 +188,7 @@ test_that("fatal messages and inconsistent inputs are velmin errors", {
   cases <- list(
     list(x = file.path(tempdir(), "no-such-file.pla"), message = "^Unable to open "),
     list(x = c("11 1", ".e"), message = "^unknown PLA size, need \\.i/\\.o or \\.mv$"),
-    list(x = c(".i 2", ".o 1", ".e"), message = "^Unable to process truth table in file "),
+    list(x = c(".i 2", ".o 1", ".e"), message = "^the PLA text holds no cubes: no cube line comes before its end$"),
     list(x = c(".i 2", ".o 1", ".type fr", "11 1", "11 0", ".e"),
          message = "^Some minterm\\(s\\) belong to both the ON-SET and OFF-SET !$"),
     list(x = c(".i 2", ".o 1", ".type fdr", "11 1", "00 0", ".e"),
@@ -250,10 +249,10 @@ test_that("reader warnings are velmin warnings and the run goes on", {
 test_that("verbose trace lines become messages; echoed comments stay in the console", {
   maj <- system.file("extdata", "majority.pla", package = "velmin")
   msgs <- list()
-  res <- withCallingHandlers(minimize(maj, verbose = TRUE), message = function(m) {
+  shown <- capture.output(res <- withCallingHandlers(minimize(maj, verbose = TRUE), message = function(m) {
     msgs[[length(msgs) + 1L]] <<- m
     invokeRestart("muffleMessage")
-  })
+  }))
   expect_true(all(vapply(msgs, inherits, TRUE, "velmin_message")))
   text <- vapply(msgs, conditionMessage, "")
   expect_true(any(grepl("^# velmin\tTime was .*, cost is c=3\\(0\\) in=6 out=3 tot=9\n$", text)))
@@ -266,7 +265,7 @@ test_that("verbose trace lines become messages; echoed comments stay in the cons
 
 test_that("arguments are checked", {
   maj <- system.file("extdata", "majority.pla", package = "velmin")
-  expect_error(minimize(maj, mode = "qm2"), "should be one of")
+  expect_error(minimize(maj, mode = "qm2"), "`mode` must be one of \"velmin\", \"primes\", .* not \"qm2\"")
   expect_error(minimize(maj, exact = NA), "`exact` must be TRUE or FALSE")
   expect_error(minimize(maj, verbose = "yes"), "`verbose` must be TRUE or FALSE")
   expect_error(minimize(maj, outputs = "maj"), "truth tables only")
@@ -277,10 +276,10 @@ test_that("arguments are checked", {
 test_that("the cost table counts what the trace counts", {
   adder <- system.file("extdata", "adder2.pla", package = "velmin")
   msgs <- character()
-  res <- withCallingHandlers(minimize(adder, mode = "qm", verbose = TRUE), message = function(m) {
+  capture.output(res <- withCallingHandlers(minimize(adder, mode = "qm", verbose = TRUE), message = function(m) {
     msgs <<- c(msgs, conditionMessage(m))
     invokeRestart("muffleMessage")
-  })
+  }))
   last <- grep("^# qm\tTime was", msgs, value = TRUE)
   nums <- as.integer(regmatches(last, regexec("c=([0-9]+)\\([0-9]+\\) in=([0-9]+) out=([0-9]+) tot=([0-9]+)", last))[[1]][-1])
   expect_identical(unlist(res$cost[1, c("cubes", "input_literals", "output_literals", "total_literals")],
