@@ -285,3 +285,59 @@ test_that("the cost table counts what the trace counts", {
   expect_identical(unlist(res$cost[1, c("cubes", "input_literals", "output_literals", "total_literals")],
                           use.names = FALSE), nums)
 })
+
+test_that("messages name what the user did", {
+  dir <- tempfile("a-directory")
+  dir.create(dir)
+  on.exit(unlink(dir, recursive = TRUE))
+  empty <- file.path(dir, "empty.pla")
+  writeLines(c(".i 2", ".o 1", ".e"), empty)
+  cases <- list(
+    list(call = quote(minimize(dir)), message = sprintf("^\"%s\" is a directory, not a PLA file$", dir)),
+    list(call = quote(minimize(empty)), message = sprintf("^\"%s\" holds no cubes", empty)),
+    list(call = quote(minimize(c(".i 2", ".o 1", ".e"))), message = "^the PLA text holds no cubes"),
+    list(call = quote(read_pla(dir)), message = "it is a directory, not a PLA file"),
+    list(call = quote(minimize(data.frame(f = c(0, 1)))), message = "the truth table has no input columns"),
+    list(call = quote(minimize(data.frame(a = 0:1, `b#2` = 0:1, f = 0:1, check.names = FALSE))),
+         message = "column 2 of the truth table, \"b#2\", cannot name a variable"),
+    list(call = quote(minimize(empty, mode = "nope")),
+         message = "`mode` must be one of \"velmin\", \"primes\", \"qm\", \"multi-full\", \"multi-min\", \"echo\", not \"nope\""),
+    list(call = quote(minimize(empty, mode = "p")), message = "not \"p\""),
+    list(call = quote(minimize(empty, mode = "multi")), message = "not \"multi\"")
+  )
+  for (case in cases) {
+    err <- tryCatch(eval(case$call), error = function(e) e)
+    expect_s3_class(err, "error")
+    expect_match(conditionMessage(err), case$message, label = deparse1(case$call))
+    expect_false(grepl("velmin-in", conditionMessage(err)), label = deparse1(case$call))
+  }
+})
+
+test_that("the verbose trace reaches the console while the minimizer runs", {
+  maj <- system.file("extdata", "majority.pla", package = "velmin")
+  log <- tempfile()
+  on.exit(unlink(log))
+  box <- new.env()
+  # what the console holds at the moment the compiled entry returns
+  suppressMessages(trace("vel_main", where = asNamespace("velmin"), print = FALSE,
+                         exit = bquote(assign("at_exit", readLines(.(log)), envir = .(box)))))
+  on.exit(suppressMessages(untrace("vel_main", where = asNamespace("velmin"))), add = TRUE)
+  con <- file(log, open = "w")
+  sink(con)
+  msgs <- tryCatch(withCallingHandlers(
+    {
+      minimize(maj, verbose = TRUE)
+      character()
+    },
+    message = function(m) invokeRestart("muffleMessage")), finally = {
+      sink()
+      close(con)
+    })
+  shown <- readLines(log)
+  expect_true(any(grepl("^# velmin\tTime was ", box$at_exit)))
+  expect_true(any(grepl("^# EXPAND ", box$at_exit)))
+  # after the run, one line for the call itself; nothing printed twice
+  expect_match(shown[length(shown)], "^# minimize\\(\\) took [0-9.]+ sec, [0-9.]+ sec of it in the minimizer$")
+  expect_identical(shown[-length(shown)], box$at_exit)
+  expect_silent(suppressMessages(minimize(maj)))
+})
