@@ -18,7 +18,8 @@ for \code{"primes"} all primes of the three groups together.}
 \value{
 For \code{"text"} and \code{"r"} a character vector, for \code{"call"} a list,
 with one element per output, named by the outputs. For a result of
-\code{"primes"} the attribute \code{"primes"} says which group was written.
+\code{"primes"} without \code{solution}, the attribute \code{"primes"} says that all
+primes were written (\code{"all"}).
 }
 \description{
 Writes, for every output, the sum of the ON-set cubes (outputs \code{"1"})
