@@ -56,7 +56,6 @@ minimize_files <- function(paths, ..., cl = NULL) {
     stop("`cl` must be a cluster from the parallel package", call. = FALSE)
   }
   full <- normalizePath(path.expand(paths), mustWork = FALSE)
-  here <- Sys.getpid()
   runs <- if (!is.null(cl)) {
     loaded <- unlist(parallel::clusterCall(cl, requireNamespace, "velmin", quietly = TRUE))
     if (!all(loaded)) {
@@ -66,7 +65,7 @@ minimize_files <- function(paths, ..., cl = NULL) {
   } else {
     run_batch(full, args)
   }
-  for (run in runs) resignal(run, here)
+  for (run in runs) resignal(run, shown = is.null(cl))
   results <- lapply(runs, `[[`, "value")
   names(results) <- paths
   results
@@ -111,8 +110,7 @@ check_batch_args <- function(args) {
 }
 
 # One file: the result or the error, and the warnings and messages met on
-# the way, kept to be signalled where the batch was started, with the
-# process that ran it.
+# the way, kept to be signalled where the batch was started.
 minimize_one <- function(path, args) {
   signals <- list()
   value <- tryCatch(
@@ -126,16 +124,18 @@ minimize_one <- function(path, args) {
                           invokeRestart("muffleMessage")
                         }),
     error = function(e) e)
-  list(value = value, signals = signals, pid = Sys.getpid())
+  list(value = value, signals = signals)
 }
 
-# The trace of a file run in this process was shown as it ran; from another
-# process it is shown now.
-resignal <- function(run, here) {
+# The verbose trace of a file is printed as it runs; the future framework
+# shows that output where the batch was started, so its messages are
+# signalled without being printed again.  From a cluster of the parallel
+# package, which drops the workers' output, they are printed now.
+resignal <- function(run, shown) {
   for (s in run$signals) {
     if (inherits(s, "warning")) {
       warning(s)
-    } else if (inherits(s, "velmin_message") && identical(run$pid, here)) {
+    } else if (inherits(s, "velmin_message") && shown) {
       quiet_message(sub("\n$", "", conditionMessage(s)))
     } else {
       message(s)
