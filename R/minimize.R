@@ -147,11 +147,10 @@ minimize_modes <- c("velmin", "primes", "qm", "multi-full", "multi-min", "echo")
 
 # The mode, written out in full: no partial matching, since "p" or "multi"
 # would pick a mode the user may not have meant.
-check_mode <- function(mode) {
-  if (identical(mode, minimize_modes)) return("velmin")
-  check_choice(mode, "mode", minimize_modes)
-}
+check_mode <- function(mode) check_choice(mode, "mode", minimize_modes)
 
+# One of `choices`, exactly; the whole vector (the default of the formal
+# argument) stands for its first element.
 check_choice <- function(x, name, choices) {
   if (identical(x, choices)) return(choices[1L])
   if (!is.character(x) || length(x) != 1L || is.na(x) || !x %in% choices) {

@@ -482,8 +482,8 @@ binary_column <- function(col, nm, allow_na) {
                  format(col[bad][1]), if (allow_na) " (NA for don't care)" else ""),
          call. = FALSE)
   }
-  out <- rep("-", length(col))
-  out[!is.na(col)] <- ifelse(col[!is.na(col)] == 1, "1", "0")
+  out <- c("0", "1")[col + 1]
+  out[is.na(col)] <- "-"
   out
 }
 
@@ -503,10 +503,17 @@ binary_strings <- function(col, nm, what, allow_na) {
   col
 }
 
+# The rows of a character matrix, each pasted into one string: column by
+# column, which is much faster than row by row.
+paste_columns <- function(m, cols = seq_len(ncol(m)), sep = "") {
+  do.call(paste, c(lapply(cols, function(k) m[, k]), sep = sep))
+}
+
 check_table_conflicts <- function(cubes, nin) {
   if (!nrow(cubes)) return(invisible())
-  key <- if (nin) do.call(paste, as.data.frame(cubes[, seq_len(nin), drop = FALSE])) else rep("", nrow(cubes))
-  row <- do.call(paste, as.data.frame(cubes))
+  key <- if (nin) paste_columns(cubes, seq_len(nin)) else rep("", nrow(cubes))
+  if (!anyDuplicated(key)) return(invisible())
+  row <- paste_columns(cubes)
   first <- match(key, key)
   clash <- which(row != row[first])
   if (length(clash)) {
