@@ -62,9 +62,7 @@ expressions <- function(x, style = c("text", "r", "call"), solution = NULL) {
   if (!is_pla(x)) stop("`x` must be a pla object or a velmin_result", call. = FALSE)
   code <- if (style == "text") "text" else "r"
   nin <- length(x$inputs)
-  terms <- lapply(seq_len(length(x)), function(r) {
-    if (pos) sum_literals(x, r, code) else cube_literals(x, r, code)
-  })
+  terms <- lapply(seq_len(length(x)), function(r) cube_literals(x, r, code, complement = pos))
   sums <- vapply(seq_along(x$outputs), function(j) {
     on <- x$cubes[, nin + j] == "1"
     if (pos) join_product(terms[on], code) else join_sum(terms[on], code)
@@ -93,8 +91,11 @@ pick_solution <- function(x, solution) {
 }
 
 # The literals of cube r: a character vector (empty for the universal
-# cube), or NULL when the cube holds no point.
-cube_literals <- function(x, r, style) {
+# cube), or NULL when the cube holds no point.  With `complement`, the
+# literals of the sum that the cube of a cover of the complement stands
+# for: empty for the universal cube (the sum is 0), NULL for a cube without
+# a point (the sum is 1).
+cube_literals <- function(x, r, style, complement = FALSE) {
   lits <- character()
   for (v in seq_along(x$inputs)) {
     cell <- x$cubes[r, v]
@@ -102,35 +103,12 @@ cube_literals <- function(x, r, style) {
     if (is.null(x$values[[v]])) {
       if (cell == "?") return(NULL)
       if (cell == "-") next
-      lits <- c(lits, binary_literal(name, cell == "1", style))
+      lits <- c(lits, binary_literal(name, (cell == "1") != complement, style))
     } else {
       present <- strsplit(cell, "")[[1]] == "1"
       if (!any(present)) return(NULL)
       if (all(present)) next
-      lits <- c(lits, mv_literal(name, x$values[[v]][present], style))
-    }
-  }
-  lits
-}
-
-# The literals of the sum that cube r of a cover of the complement stands
-# for (the complement of the cube): a character vector, empty when the
-# cube is universal (the sum is 0), or NULL when the cube holds no point
-# (the sum is 1).
-sum_literals <- function(x, r, style) {
-  lits <- character()
-  for (v in seq_along(x$inputs)) {
-    cell <- x$cubes[r, v]
-    name <- x$inputs[v]
-    if (is.null(x$values[[v]])) {
-      if (cell == "?") return(NULL)
-      if (cell == "-") next
-      lits <- c(lits, binary_literal(name, cell == "0", style))
-    } else {
-      present <- strsplit(cell, "")[[1]] == "1"
-      if (!any(present)) return(NULL)
-      if (all(present)) next
-      lits <- c(lits, mv_literal(name, x$values[[v]][!present], style))
+      lits <- c(lits, mv_literal(name, x$values[[v]][present != complement], style))
     }
   }
   lits
@@ -192,7 +170,7 @@ lone_literal <- function(lit) {
 # (`style = "sum"`) the sum it stands for.
 term_text <- function(x, r, style) {
   if (style == "sum") {
-    lits <- sum_literals(x, r, "text")
+    lits <- cube_literals(x, r, "text", complement = TRUE)
     if (is.null(lits)) return("1")
     if (!length(lits)) return("0")
     return(paste(lits, collapse = " + "))

@@ -80,12 +80,11 @@ print.velmin_result <- function(x, n = 50L, ...) {
 # does not: ON-set cubes are those with an output 1.
 set_counts <- function(p) {
   outs <- p$cubes[, length(p$inputs) + seq_along(p$outputs), drop = FALSE]
-  n <- c(rowSums(outs == "1") > 0, rowSums(outs == "-") > 0, rowSums(outs == "0") > 0)
-  n <- colSums(matrix(n, ncol = 3L))
-  sets <- c("ON-set", "don't-care", "OFF-set")[c(grepl("f", p$type), grepl("d", p$type), grepl("r", p$type))]
-  n <- n[c(grepl("f", p$type), grepl("d", p$type), grepl("r", p$type))]
+  n <- c(sum(rowSums(outs == "1") > 0), sum(rowSums(outs == "-") > 0), sum(rowSums(outs == "0") > 0))
+  carried <- vapply(c("f", "d", "r"), grepl, TRUE, x = p$type, fixed = TRUE)
+  sets <- c("ON-set", "don't-care", "OFF-set")
   sprintf("%d cube%s: %s", length(p), plural(length(p)),
-          paste(sprintf("%d %s", n, sets), collapse = ", "))
+          paste(sprintf("%d %s", n[carried], sets[carried]), collapse = ", "))
 }
 
 #' @rdname velmin_result-methods
