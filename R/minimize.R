@@ -68,6 +68,8 @@
 #' @param unlisted for a truth table given as a data frame or matrix, what
 #'   the input combinations that no row lists are: `"off"` (the output is 0
 #'   there) or `"dc"` (don't care, as the remainders of observational data).
+#'   By default `"off"`, or what a data frame made from a `pla` by
+#'   [as.data.frame()] records (see [as_pla()]).
 #' @param form `"sop"` (sum of products) or `"pos"` (product of sums, see
 #'   Details).
 #' @param on,dc minterms (whole numbers from 0 to 2^n - 1 for n inputs)
@@ -110,7 +112,7 @@ minimize <- function(x, mode = c("velmin", "primes", "qm", "multi-full", "multi-
   mode <- check_mode(mode)
   check_flag(exact, "exact")
   check_flag(verbose, "verbose")
-  unlisted <- check_choice(unlisted, "unlisted", c("off", "dc"))
+  unlisted <- if (missing(unlisted)) NULL else check_choice(unlisted, "unlisted", c("off", "dc"))
   form <- check_choice(form, "form", c("sop", "pos"))
   if (!is.null(on) || !is.null(dc) || !is.null(inputs)) {
     if (!missing(x)) stop("give the function either as `x` or by its minterms, not both", call. = FALSE)
@@ -172,9 +174,9 @@ check_flag <- function(x, name) {
 # tables are written to a temporary file, removed afterwards.  `label` names
 # the input in messages, `pla` is the object the input was written from
 # (its names are given back to the results).
-prepare_input <- function(x, outputs, unlisted = "off") {
+prepare_input <- function(x, outputs, unlisted = NULL) {
   table <- is.data.frame(x) || is.matrix(x)
-  if (!table && (!is.null(outputs) || unlisted != "off")) {
+  if (!table && (!is.null(outputs) || !is.null(unlisted))) {
     stop(sprintf("`%s` applies to truth tables only", if (is.null(outputs)) "unlisted" else "outputs"),
          call. = FALSE)
   }
@@ -191,7 +193,7 @@ prepare_input <- function(x, outputs, unlisted = "off") {
   pla <- NULL
   label <- "the PLA text"
   if (table) {
-    pla <- as_pla(x, outputs = if (is.null(outputs)) ncol(x) else outputs, unlisted = unlisted)
+    pla <- as_pla(x, outputs = outputs, unlisted = unlisted)
     write_pla(pla, path)
     label <- "the truth table"
   } else if (is.character(x)) {

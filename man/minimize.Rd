@@ -34,7 +34,9 @@ output.}
 
 \item{unlisted}{for a truth table given as a data frame or matrix, what
 the input combinations that no row lists are: \code{"off"} (the output is 0
-there) or \code{"dc"} (don't care, as the remainders of observational data).}
+there) or \code{"dc"} (don't care, as the remainders of observational data).
+By default \code{"off"}, or what a data frame made from a \code{pla} by
+\code{\link[=as.data.frame]{as.data.frame()}} records (see \code{\link[=as_pla]{as_pla()}}).}
 
 \item{form}{\code{"sop"} (sum of products) or \code{"pos"} (product of sums, see
 Details).}

@@ -166,6 +166,8 @@ test_that("as.data.frame() of a pla reads back into the pla", {
     expect_identical(d$go, df$go)
     expect_identical(levels(d$colour), levels(df$colour))
     expect_identical(as_pla(d), p)
+    # minimize() takes such a data frame as the pla it came from
+    expect_identical(minimize(d)$solutions, minimize(p)$solutions)
   }
   maj <- read_pla(system.file("extdata", "majority.pla", package = "velmin"))
   expect_identical(as_pla(as.data.frame(maj)), maj)
