@@ -5,26 +5,41 @@
 #' Minimize a two-level logic function
 #'
 #' Runs the compiled minimizer on a function given as a PLA file, PLA text,
-#' a `pla` object or a truth table, and returns the solutions as `pla`
-#' objects.
+#' a `pla` object, a truth table or a list of minterms, and returns the
+#' solutions as `pla` objects.
 #'
 #' The modes are `"velmin"` (heuristic minimization), `"primes"` (all prime
 #' implicants, in three groups: relatively essential, partially redundant
 #' and totally redundant), `"qm"` (an exact minimum), `"multi-full"` and
 #' `"multi-min"` (exact minima, up to 50 distinct minimal solutions;
 #' `"multi-full"` grows the essential primes too) and `"echo"` (the
-#' function as read, with its ON-set, don't-care set and OFF-set).
+#' function as read, with its ON-set, don't-care set and OFF-set). `mode`
+#' must be one of these names, written out in full.
 #'
 #' `x` is taken as a path when it is a single string without a line break,
 #' as PLA text when it is a longer character vector (lines, as from
 #' [readLines()]) or a string with line breaks, as a truth table when it is
-#' a data frame or matrix (see [as_pla()] for its columns), and as itself
+#' a data frame or matrix (see [as_pla()] for its columns; a character
+#' matrix of `"0"`, `"1"` and `"-"` is a truth table too), and as itself
 #' when it is a `pla` object.
+#'
+#' Instead of `x`, a function of binary inputs can be given by its minterms,
+#' as in other minimizers: `on` lists the minterms where the output is 1,
+#' `dc` those where it does not matter, and every other minterm is 0.
+#' Minterm k sets the last input to bit 0 of k, the input before it to bit
+#' 1, and so on: with `inputs = c("a", "b", "c")`, minterm 1 is a = 0, b =
+#' 0, c = 1. The output is called `f` unless `outputs` names it.
+#'
+#' With `form = "pos"` the complement of the function is minimized: its
+#' cubes are the sum terms of a product-of-sums form of the function, which
+#' [expressions()] writes out. `input` is then that complement.
 #'
 #' Each call runs in a temporary directory of its own, which is removed
 #' afterwards; the working directory and the environment variables
-#' `VEL_EXACT_COVER` and `VEL_VERBOSE_DEBUG` are set for the call from
-#' `exact` and `verbose` and restored afterwards, also after an error.
+#' `VEL_EXACT_COVER`, `VEL_VERBOSE_DEBUG` and `VEL_KEEP_MV` are set for the
+#' call and restored afterwards, also after an error. `VEL_KEEP_MV` makes the
+#' minimizer write its covers as found: a cube that holds several values of
+#' a multiple-valued input stays one cube.
 #'
 #' What the minimizer prints becomes R conditions. Errors (an unreadable or
 #' malformed file, an input whose ON-set, don't-care set and OFF-set overlap
@@ -32,23 +47,42 @@
 #' raise an error of class `velmin_error`, whose field `console` holds the
 #' printed lines. Warnings of the reader (ignored lines, repeated
 #' declarations) become warnings of class `velmin_warning`. With `verbose =
-#' TRUE` the summary, trace and timing lines become messages of class
-#' `velmin_message`. Comments and unknown keywords of the input, which the
+#' TRUE` the summary, trace and timing lines are printed as the run goes,
+#' followed by a line with the time of this call; they are then signalled
+#' as conditions of class `velmin_message`, which calling handlers (such as
+#' [suppressMessages()] or [withCallingHandlers()]) receive but which are not
+#' printed a second time. The timing report of the trace sums every call
+#' of the R session; its last line and the line added by `minimize()` are
+#' for this call. Comments and unknown keywords of the input, which the
 #' reader echoes, are kept in the result's `console` field.
 #'
 #' @param x the function: a path, PLA text, a `pla` object, or a truth
-#'   table as a data frame or matrix.
+#'   table as a data frame or matrix. Leave it out when giving minterms.
 #' @param mode the mode, one of the values above.
 #' @param exact if `TRUE`, the exact modes use exact covering.
 #' @param verbose if `TRUE`, the minimizer's summary, trace and timing lines
-#'   are shown as messages.
+#'   are shown as the run goes.
 #' @param outputs for a truth table, its output columns (names or
-#'   positions); by default the last column.
+#'   positions); by default the last column. With minterms, the name of the
+#'   output.
+#' @param unlisted for a truth table given as a data frame or matrix, what
+#'   the input combinations that no row lists are: `"off"` (the output is 0
+#'   there) or `"dc"` (don't care, as the remainders of observational data).
+#'   By default `"off"`, or what a data frame made from a `pla` by
+#'   [as.data.frame()] records (see [as_pla()]).
+#' @param form `"sop"` (sum of products) or `"pos"` (product of sums, see
+#'   Details).
+#' @param on,dc minterms (whole numbers from 0 to 2^n - 1 for n inputs)
+#'   where the output is 1, and where it does not matter.
+#' @param inputs with minterms, the names of the inputs, the first one the
+#'   most significant bit.
 #' @return An object of class `velmin_result`: a list with `mode`,
 #'   `solutions` (a list of `pla` objects; for `"primes"` named `essential`,
 #'   `partially_redundant` and `totally_redundant`), `cost` (a data frame
 #'   with one row per solution, see [pla_cost()]), `input` (the function as
-#'   read, a `pla` of type `"fdr"`) and `console` (the lines printed).
+#'   read, a `pla`: for a truth table or `pla` object the one given, for a
+#'   file or text as [read_pla()] reads it, for `"echo"` the echo),
+#'   `console` (the lines printed) and `form` (`"sop"` or `"pos"`).
 #' @seealso [expressions()], [plot.velmin_result()], [minimize_files()].
 #' @examples
 #' tt <- expand.grid(a = 0:1, b = 0:1, c = 0:1)
@@ -57,21 +91,42 @@
 #' res
 #' expressions(res)
 #'
+#' # the same function from its minterms, and as a product of sums
+#' minimize(on = c(3, 5, 6, 7), inputs = c("a", "b", "c"))
+#' expressions(minimize(tt, form = "pos"))
+#'
+#' # rows not listed as don't cares
+#' obs <- data.frame(a = c(1, 1, 0), b = c(1, 0, 0), f = c(1, 1, 0))
+#' expressions(minimize(obs, unlisted = "dc"))
+#'
 #' adder <- system.file("extdata", "adder2.pla", package = "velmin")
 #' minimize(adder, mode = "qm")$cost
 #'
 #' minimize(c(".i 2", ".o 1", "11 1", "10 1", ".e"))$solutions[[1]]
 #' @export
 minimize <- function(x, mode = c("velmin", "primes", "qm", "multi-full", "multi-min", "echo"),
-                     exact = FALSE, verbose = FALSE, outputs = NULL) {
-  mode <- match.arg(mode)
+                     exact = FALSE, verbose = FALSE, outputs = NULL,
+                     unlisted = c("off", "dc"), form = c("sop", "pos"),
+                     on = NULL, dc = NULL, inputs = NULL) {
+  started <- proc.time()[["elapsed"]]
+  mode <- check_mode(mode)
   check_flag(exact, "exact")
   check_flag(verbose, "verbose")
-  input <- prepare_input(x, outputs)
+  unlisted <- if (missing(unlisted)) NULL else check_choice(unlisted, "unlisted", c("off", "dc"))
+  form <- check_choice(form, "form", c("sop", "pos"))
+  if (!is.null(on) || !is.null(dc) || !is.null(inputs)) {
+    if (!missing(x)) stop("give the function either as `x` or by its minterms, not both", call. = FALSE)
+    x <- minterm_table(on, dc, inputs, if (is.null(outputs)) "f" else outputs)
+    outputs <- NULL
+  } else if (missing(x)) {
+    stop("`x` is missing: give the function, or its minterms with `on` and `inputs`", call. = FALSE)
+  }
+  input <- prepare_input(x, outputs, unlisted)
   on.exit(unlink(input$cleanup, recursive = TRUE), add = TRUE)
+  if (form == "pos") input <- complement_input(input)
   run <- run_engine(mode, input$path, exact = exact, verbose = verbose)
   signal_console(run$console, echoes = input_echoes(input$path), verbose = verbose,
-                 wrote_output = !is.null(run$out))
+                 wrote_output = !is.null(run$out), input = input)
   solutions <- solution_plas(run$out)
   if (mode == "primes") {
     if (length(solutions) != 3L) {
@@ -79,16 +134,33 @@ minimize <- function(x, mode = c("velmin", "primes", "qm", "multi-full", "multi-
     }
     names(solutions) <- c("essential", "partially_redundant", "totally_redundant")
   }
-  function_read <- if (mode == "echo") {
-    solutions[[1L]]
-  } else {
-    solution_plas(run_engine("echo", input$path, exact = FALSE, verbose = FALSE)$out)[[1L]]
-  }
+  function_read <- if (mode == "echo") solutions[[1L]] else function_as_read(input)
   if (!is.null(input$pla)) {
     solutions <- lapply(solutions, adopt_names, from = input$pla)
     function_read <- adopt_names(function_read, input$pla)
   }
-  new_velmin_result(mode, solutions, function_read, run$console)
+  if (verbose) report_call_time(started, run$seconds)
+  res <- new_velmin_result(mode, solutions, function_read, run$console)
+  res$form <- form
+  res
+}
+
+minimize_modes <- c("velmin", "primes", "qm", "multi-full", "multi-min", "echo")
+
+# The mode, written out in full: no partial matching, since "p" or "multi"
+# would pick a mode the user may not have meant.
+check_mode <- function(mode) check_choice(mode, "mode", minimize_modes)
+
+# One of `choices`, exactly; the whole vector (the default of the formal
+# argument) stands for its first element.
+check_choice <- function(x, name, choices) {
+  if (identical(x, choices)) return(choices[1L])
+  if (!is.character(x) || length(x) != 1L || is.na(x) || !x %in% choices) {
+    shown <- if (is.character(x) && length(x) == 1L) sprintf("\"%s\"", x) else deparse1(x)
+    stop(sprintf("`%s` must be one of %s, not %s", name,
+                 paste0("\"", choices, "\"", collapse = ", "), shown), call. = FALSE)
+  }
+  x
 }
 
 check_flag <- function(x, name) {
@@ -99,41 +171,65 @@ check_flag <- function(x, name) {
 
 # The file the entry reads.  A path is used as it is (made absolute, since
 # the entry runs in another directory); text, `pla` objects and truth
-# tables are written to a temporary file, removed afterwards.
-prepare_input <- function(x, outputs) {
-  if (is.character(x) && length(x) == 1L && !is.na(x) && !grepl("\n", x, fixed = TRUE)) {
-    if (!is.null(outputs)) stop("`outputs` applies to truth tables only", call. = FALSE)
-    return(list(path = normalizePath(path.expand(x), mustWork = FALSE),
-                cleanup = character(), pla = NULL))
+# tables are written to a temporary file, removed afterwards.  `label` names
+# the input in messages, `pla` is the object the input was written from
+# (its names are given back to the results).
+prepare_input <- function(x, outputs, unlisted = NULL) {
+  table <- is.data.frame(x) || is.matrix(x)
+  if (!table && (!is.null(outputs) || !is.null(unlisted))) {
+    stop(sprintf("`%s` applies to truth tables only", if (is.null(outputs)) "unlisted" else "outputs"),
+         call. = FALSE)
+  }
+  if (is.character(x) && !table && length(x) == 1L && !is.na(x) && !grepl("\n", x, fixed = TRUE)) {
+    path <- normalizePath(path.expand(x), mustWork = FALSE)
+    if (dir.exists(path)) {
+      velmin_abort(sprintf("\"%s\" is a directory, not a PLA file", x), character())
+    }
+    return(list(path = path, cleanup = character(), pla = NULL, label = x))
   }
   dir <- tempfile("velmin-in")
   dir.create(dir)
   path <- file.path(dir, "input.pla")
   pla <- NULL
-  if (is.character(x)) {
-    if (!is.null(outputs)) stop("`outputs` applies to truth tables only", call. = FALSE)
-    writeLines(split_text_lines(x), path)
-  } else if (is.data.frame(x) || is.matrix(x)) {
-    pla <- if (is.null(outputs)) as_pla(x) else as_pla(x, outputs = outputs)
+  label <- "the PLA text"
+  if (table) {
+    pla <- as_pla(x, outputs = outputs, unlisted = unlisted)
     write_pla(pla, path)
+    label <- "the truth table"
+  } else if (is.character(x)) {
+    writeLines(split_text_lines(x), path)
   } else if (is_pla(x)) {
-    if (!is.null(outputs)) stop("`outputs` applies to truth tables only", call. = FALSE)
     pla <- x
     write_pla(pla, path)
+    label <- "the pla object"
   } else {
     unlink(dir, recursive = TRUE)
     stop("`x` must be a path, PLA text, a pla object, a data frame or a matrix",
          call. = FALSE)
   }
-  list(path = path, cleanup = dir, pla = pla)
+  list(path = path, cleanup = dir, pla = pla, label = label)
+}
+
+# The function the result keeps as `input`: the object given, else the
+# file as read_pla() reads it, falling back on the compiled reader's echo
+# for files that only it reads.
+function_as_read <- function(input) {
+  if (!is.null(input$pla)) return(input$pla)
+  tryCatch(pla_from_lines(readLines(input$path, warn = FALSE), source = input$label),
+           error = function(e) engine_echo(input$path))
+}
+
+engine_echo <- function(path) {
+  solution_plas(run_engine("echo", path, exact = FALSE, verbose = FALSE)$out)[[1L]]
 }
 
 # Run the entry once in a fresh directory with exactly the environment asked
-# for; whatever happens, the working directory, the two variables and the
-# directory are restored or removed.  Returns the console lines and the
-# lines of "veltemp.out" (NULL when it was not written).
+# for; whatever happens, the working directory, the variables and the
+# directory are restored or removed.  Returns the console lines, the lines
+# of "veltemp.out" (NULL when it was not written) and the seconds the entry
+# took.
 run_engine <- function(mode, path, exact, verbose) {
-  vars <- c("VEL_EXACT_COVER", "VEL_VERBOSE_DEBUG")
+  vars <- c("VEL_EXACT_COVER", "VEL_VERBOSE_DEBUG", "VEL_KEEP_MV")
   saved <- Sys.getenv(vars, unset = NA, names = TRUE)
   wd <- tempfile("velmin-run")
   dir.create(wd)
@@ -144,11 +240,38 @@ run_engine <- function(mode, path, exact, verbose) {
     restore_env(saved)
   }, add = TRUE)
   Sys.unsetenv(vars)
+  Sys.setenv(VEL_KEEP_MV = "1")
   if (exact) Sys.setenv(VEL_EXACT_COVER = "1")
   if (verbose) Sys.setenv(VEL_VERBOSE_DEBUG = "1")
-  console <- utils::capture.output(vel_main(mode, path))
+  started <- proc.time()[["elapsed"]]
+  console <- engine_console(mode, path, live = verbose)
+  seconds <- proc.time()[["elapsed"]] - started
   out <- if (file.exists("veltemp.out")) readLines("veltemp.out", warn = FALSE) else NULL
-  list(console = console, out = out)
+  list(console = console, out = out, seconds = seconds)
+}
+
+# The lines the entry prints, caught in a temporary file (beside the run's
+# directory, which holds only what the entry writes); with `live` they are
+# shown on the console as they come as well.
+engine_console <- function(mode, path, live) {
+  file <- tempfile("velmin-console")
+  on.exit(unlink(file), add = TRUE)
+  log <- file(file, open = "w")
+  sink(log, split = live)
+  tryCatch(vel_main(mode, path), finally = {
+    sink()
+    close(log)
+  })
+  readLines(file, warn = FALSE)
+}
+
+# The time of one call, after the trace: all of minimize() and the part of
+# it spent in the minimizer.
+report_call_time <- function(started, engine_seconds) {
+  total <- proc.time()[["elapsed"]] - started
+  line <- sprintf("# minimize() took %.2f sec, %.2f sec of it in the minimizer", total, engine_seconds)
+  cat(line, "\n", sep = "")
+  quiet_message(line)
 }
 
 restore_env <- function(saved) {
@@ -188,8 +311,11 @@ warning_patterns <- c("^warning\\): input line #[0-9]+ ignored$",
                       "^QCA 'c' term not yet supported\\.$")
 
 # Turn the console of one run into conditions: warnings and (verbose)
-# messages in the order printed, then an error when the run failed.
-signal_console <- function(console, echoes, verbose, wrote_output) {
+# messages in the order printed, then an error when the run failed.  The
+# trace was shown as the run went, so its messages are signalled without
+# being printed again.  Messages that name the input file name it as the
+# user gave it (`input$label`).
+signal_console <- function(console, echoes, verbose, wrote_output, input = NULL) {
   failed <- character()
   i <- 1L
   n <- length(console)
@@ -210,17 +336,41 @@ signal_console <- function(console, echoes, verbose, wrote_output) {
       warning(structure(class = c("velmin_warning", "warning", "condition"),
                         list(message = text, call = NULL)))
     } else if (verbose && !line %in% echoes) {
-      message(structure(class = c("velmin_message", "message", "condition"),
-                        list(message = paste0(line, "\n"), call = NULL)))
+      quiet_message(line)
     }
     i <- i + 1L
   }
   if (length(failed)) {
     shown <- failed[!grepl("^Call to velmin finished with errors", failed)]
     if (!length(shown)) shown <- failed
-    velmin_abort(paste(sub("^velmin: ", "", shown), collapse = "\n"), console)
+    shown <- name_input(sub("^velmin: ", "", shown), input)
+    velmin_abort(paste(shown, collapse = "\n"), console)
   }
   if (!wrote_output) velmin_abort("the minimizer wrote no result", console)
+  invisible()
+}
+
+# The entry's messages about its input file, in the user's terms: the file
+# is named as given, and a file it cannot take a function from is said to
+# hold no cubes.
+name_input <- function(lines, input) {
+  if (is.null(input)) return(lines)
+  label <- if (is.null(input$cleanup) || !length(input$cleanup)) {
+    sprintf("\"%s\"", input$label)
+  } else {
+    input$label
+  }
+  empty <- lines == paste("Unable to process truth table in file", input$path)
+  lines[empty] <- sprintf("%s holds no cubes: no cube line comes before its end", label)
+  lines
+}
+
+# A message for calling handlers only: it is not printed when nobody
+# handles it, and handlers may muffle it as any message.
+quiet_message <- function(line) {
+  cond <- structure(class = c("velmin_message", "message", "condition"),
+                    list(message = paste0(line, "\n"), call = NULL))
+  withRestarts(signalCondition(cond), muffleMessage = function() NULL)
   invisible()
 }
 

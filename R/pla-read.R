@@ -53,7 +53,10 @@
 read_pla <- function(path) {
   check_single_string(path, "path")
   path <- path.expand(path)
-  if (!file.exists(path) || dir.exists(path)) {
+  if (dir.exists(path)) {
+    stop(sprintf("cannot read \"%s\": it is a directory, not a PLA file", path), call. = FALSE)
+  }
+  if (!file.exists(path)) {
     stop(sprintf("cannot read \"%s\": no such file", path), call. = FALSE)
   }
   lines <- readLines(path, warn = FALSE)
@@ -63,10 +66,11 @@ read_pla <- function(path) {
 
 # The compiled reader's view of the file, through the echo mode.
 read_pla_by_engine <- function(path) {
-  run <- run_engine("echo", normalizePath(path, mustWork = TRUE),
-                    exact = FALSE, verbose = FALSE)
+  full <- normalizePath(path, mustWork = TRUE)
+  run <- run_engine("echo", full, exact = FALSE, verbose = FALSE)
   signal_console(run$console, echoes = input_echoes(path), verbose = FALSE,
-                 wrote_output = !is.null(run$out))
+                 wrote_output = !is.null(run$out),
+                 input = list(path = full, label = path, cleanup = character()))
   solution_plas(run$out)[[1L]]
 }
 
@@ -87,31 +91,49 @@ bad_text <- function(source, what) {
 }
 
 # Parse the lines of one PLA.  Constructs this reader leaves to the compiled
-# one signal `velmin_unsupported`; malformed text is an error.
+# one signal `velmin_unsupported`; malformed text is an error.  The cube
+# lines are picked out and parsed as whole vectors; only the keyword lines,
+# few in any file, are read one at a time.
 pla_from_lines <- function(lines, source) {
-  lines <- sub("\r$", "", lines)
+  crlf <- endsWith(lines, "\r")
+  lines[crlf] <- sub("\r$", "", lines[crlf])
+  lead <- grepl("^[[:space:]]", lines)
+  lines[lead] <- trimws(lines[lead], which = "left")
+  first <- substr(lines, 1L, 1L)
+  is_keyword <- first == "."
+  is_cube <- nzchar(lines) & first != "#" & !is_keyword
+  keyword_at <- which(is_keyword)
+  words <- lapply(strsplit(sub("^\\.[[:space:]]*", "", trimws(lines[keyword_at])), "[[:space:]]+"),
+                  function(w) if (length(w)) w else "")
+  kw <- vapply(words, `[`, "", 1L)
+  end_at <- keyword_at[kw %in% c("e", "end")][1L]
+  if (!is.na(end_at)) {
+    is_cube[seq_along(lines) >= end_at] <- FALSE
+    keep <- keyword_at < end_at
+    keyword_at <- keyword_at[keep]
+    words <- words[keep]
+  }
+  cube_at <- which(is_cube)
+  mvnames_at <- which(startsWith(lines, "#.mvnames"))
+  if (!is.na(end_at)) mvnames_at <- mvnames_at[mvnames_at < end_at]
   st <- list(nin = NA_integer_, nout = NA_integer_, sizes = NULL, named = NULL,
              ilb = NULL, ob = NULL, labels = list(), type = "fd")
-  body <- character()
-  body_no <- integer()
-  for (no in seq_along(lines)) {
-    t <- trimws(lines[no])
-    if (startsWith(t, "#.mvnames")) st$mvnames <- strsplit(t, "[[:space:]]+")[[1]][-1]
-    if (!nzchar(t) || startsWith(t, "#")) next
-    if (!startsWith(t, ".")) {
-      if (is.null(st$sizes)) bad_text(source, "a cube comes before the sizes (.i and .o, or .mv)")
-      body <- c(body, t)
-      body_no <- c(body_no, no)
-      next
-    }
-    words <- strsplit(sub("^\\.[[:space:]]*", "", t), "[[:space:]]+")[[1]]
-    kw <- words[1]
-    args <- words[-1]
-    if (kw %in% c("e", "end")) break
-    st <- pla_keyword(st, kw, args, has_cubes = length(body) > 0, source = source)
+  if (length(mvnames_at)) {
+    st$mvnames <- strsplit(trimws(lines[mvnames_at[length(mvnames_at)]]), "[[:space:]]+")[[1]][-1]
   }
-  if (is.null(st$sizes)) bad_text(source, "no sizes (.i and .o, or .mv)")
-  pla_assemble(st, body, source)
+  first_cube <- if (length(cube_at)) cube_at[1L] else Inf
+  for (k in seq_along(keyword_at)) {
+    if (is.null(st$sizes) && first_cube < keyword_at[k]) {
+      bad_text(source, "a cube comes before the sizes (.i and .o, or .mv)")
+    }
+    st <- pla_keyword(st, words[[k]][1L], words[[k]][-1L], has_cubes = first_cube < keyword_at[k],
+                      source = source)
+  }
+  if (is.null(st$sizes)) {
+    if (length(cube_at)) bad_text(source, "a cube comes before the sizes (.i and .o, or .mv)")
+    bad_text(source, "no sizes (.i and .o, or .mv)")
+  }
+  pla_assemble(st, lines[cube_at], source)
 }
 
 pla_keyword <- function(st, kw, args, has_cubes, source) {

@@ -31,7 +31,7 @@ pla_lines <- function(x) {
   # The compiled reader wants at least one cube line; a cover without cubes
   # gets one that stores nothing, which the reader here drops again.
   body <- if (length(x)) {
-    apply(x$cubes, 1L, paste, collapse = " ")
+    paste_columns(x$cubes, sep = " ")
   } else {
     paste(c(ifelse(mv, strrep("1", x$sizes), "-"), rep("~", nout)), collapse = " ")
   }

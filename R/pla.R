@@ -94,9 +94,9 @@ check_names <- function(x, what, allow_empty = FALSE) {
   if (!is.character(x) || anyNA(x) || (!allow_empty && !length(x))) {
     stop(sprintf("`%s` must be a character vector of names", what), call. = FALSE)
   }
-  bad <- x[!grepl("^[^[:space:]]+$", x)]
+  bad <- x[!grepl("^[^[:space:]#]+$", x)]
   if (length(bad)) {
-    stop(sprintf("`%s` must be words without white space, not \"%s\"", what, bad[1]),
+    stop(sprintf("`%s` must be words without white space or \"#\", not \"%s\"", what, bad[1]),
          call. = FALSE)
   }
 }
@@ -105,9 +105,9 @@ check_value_names <- function(v, var) {
   if (!is.character(v) || length(v) < 2L || anyNA(v)) {
     stop(sprintf("input `%s` needs at least two value names", var), call. = FALSE)
   }
-  bad <- v[!grepl("^[^[:space:]]+$", v) | v %in% c("-", "~", "ANY")]
+  bad <- v[!grepl("^[^[:space:]#]+$", v) | v %in% c("-", "~", "ANY")]
   if (length(bad)) {
-    stop(sprintf("input `%s`: \"%s\" cannot name a value (white space, \"-\", \"~\" and \"ANY\" are not allowed)",
+    stop(sprintf("input `%s`: \"%s\" cannot name a value (white space, \"#\", \"-\", \"~\" and \"ANY\" are not allowed)",
                  var, bad[1]), call. = FALSE)
   }
   if (anyDuplicated(v)) {
@@ -144,15 +144,26 @@ pla_binary_count <- function(x) sum(vapply(x$values, is.null, TRUE))
 #' `length()` is the number of cubes. `format()` gives the lines of a
 #' compact table of the cubes, with the values of multiple-valued inputs
 #' shown by name (`red|blue`, or `-` for any value); `print()` shows that
-#' table with a header and the cost of the cover. `as.data.frame()` gives
-#' the cubes in PLA notation, one row per cube and one character column per
-#' input and output.
+#' table with a header and the cost of the cover. `summary()` gives the
+#' sizes, the type and the cost.
 #'
-#' @param x a `pla` object.
+#' `as.data.frame()` gives one row per cube and one column per input and
+#' output, in the form [as_pla()] reads: a binary input or an output whose
+#' cells are all 0 or 1 (an output also don't care) is a numeric column,
+#' with `NA` for a don't care; a multiple-valued input whose cells each hold
+#' one value is a factor with the values as levels; any other column keeps
+#' the PLA notation as strings. The names of the outputs and, for the types
+#' `"fd"` and `"fr"`, the `unlisted` of [as_pla()] are kept in attributes,
+#' so `as_pla(as.data.frame(p))` gives `p` back whenever `p` has type
+#' `"fd"` or `"fr"` and no multiple-valued input holds some but not all of
+#' its values in a cube.
+#'
+#' @param x,object a `pla` object.
 #' @param n the most cubes to print.
 #' @param row.names,optional,... passed on or ignored, as for the generic.
 #' @return `length()`: an integer. `format()`: a character vector.
 #'   `print()`: `x`, invisibly. `as.data.frame()`: a data frame.
+#'   `summary()`: an object that prints as a short description.
 #' @seealso [new_pla()], [pla_cost()].
 #' @examples
 #' maj <- read_pla(system.file("extdata", "majority.pla", package = "velmin"))
@@ -160,6 +171,8 @@ pla_binary_count <- function(x) sum(vapply(x$values, is.null, TRUE))
 #' length(maj)
 #' format(maj)
 #' as.data.frame(maj)
+#' summary(maj)
+#' identical(as_pla(as.data.frame(maj)), maj)
 #' @name pla-methods
 NULL
 
@@ -218,8 +231,53 @@ plural <- function(n) if (n == 1L) "" else "s"
 #' @rdname pla-methods
 #' @export
 as.data.frame.pla <- function(x, row.names = NULL, optional = FALSE, ...) {
-  as.data.frame(x$cubes, row.names = row.names, optional = optional,
-                stringsAsFactors = FALSE, ...)
+  nin <- length(x$inputs)
+  cols <- lapply(seq_len(ncol(x$cubes)), function(k) {
+    cells <- unname(x$cubes[, k])
+    if (k <= nin && !is.null(x$values[[k]])) {
+      mv_column(cells, x$values[[k]])
+    } else {
+      allowed <- if (k <= nin) c("0", "1") else c("0", "1", "-")
+      if (all(cells %in% allowed)) ifelse(cells == "-", NA_real_, as.numeric(cells == "1")) else cells
+    }
+  })
+  names(cols) <- colnames(x$cubes)
+  d <- as.data.frame(cols, optional = TRUE, stringsAsFactors = FALSE)
+  if (!optional) names(d) <- colnames(x$cubes)
+  if (!is.null(row.names)) rownames(d) <- row.names
+  attr(d, "outputs") <- x$outputs
+  if (x$type %in% c("fd", "fr")) attr(d, "unlisted") <- if (x$type == "fd") "off" else "dc"
+  d
+}
+
+# A multiple-valued input column: a factor when every cell holds one value.
+mv_column <- function(cells, values) {
+  ones <- gregexpr("1", cells, fixed = TRUE)
+  single <- vapply(ones, function(m) length(m) == 1L && m[1] > 0L, TRUE)
+  if (!all(single)) return(cells)
+  factor(values[vapply(ones, `[`, 1L, 1L)], levels = values)
+}
+
+#' @rdname pla-methods
+#' @export
+summary.pla <- function(object, ...) {
+  structure(list(inputs = length(object$inputs), binary = pla_binary_count(object),
+                 outputs = length(object$outputs), cubes = length(object),
+                 type = object$type, cost = pla_cost(object)),
+            class = "summary.pla")
+}
+
+#' @export
+print.summary.pla <- function(x, ...) {
+  mv <- x$inputs - x$binary
+  cat(sprintf("pla of type %s: %d input%s (%d binary%s), %d output%s, %d cube%s\n",
+              x$type, x$inputs, plural(x$inputs), x$binary,
+              if (mv) sprintf(", %d multiple-valued", mv) else "",
+              x$outputs, plural(x$outputs), x$cubes, plural(x$cubes)))
+  cat(sprintf("cost: %d cubes, %d input and %d output literals, %d in all\n",
+              x$cost$cubes, x$cost$input_literals, x$cost$output_literals,
+              x$cost$total_literals))
+  invisible(x)
 }
 
 #' @export
@@ -274,20 +332,31 @@ pla_cost <- function(x) {
 #' `as_pla()` turns a truth table into a `pla` object: one cube per row.
 #'
 #' Columns named in `outputs` are outputs, all others inputs. An input
-#' column is binary (numbers 0 and 1, or `TRUE` and `FALSE`) or a factor,
+#' column is binary (numbers 0 and 1, `TRUE` and `FALSE`, or the strings
+#' `"0"`, `"1"` and `"-"`, where `"-"` stands for both values) or a factor,
 #' whose levels become the values of a multiple-valued input (unused levels
 #' included). Binary inputs are placed before multiple-valued ones, as the
 #' PLA format requires; otherwise columns keep their order. Inputs must not
-#' be `NA`. An output column holds 0 (or `FALSE`), 1 (or `TRUE`), or `NA`
-#' for a don't care. The result has type `"fd"`: input combinations that no
-#' row lists are in the OFF-set of every output. Rows that give the same
-#' inputs different outputs are an error.
+#' be `NA`. An output column holds 0 (or `FALSE`, `"0"`), 1 (or `TRUE`,
+#' `"1"`), or `NA` (or `"-"`) for a don't care. A matrix may hold numbers,
+#' logical values or such strings. Column names must be words without
+#' white space or `#`, as the PLA format requires.
+#'
+#' `unlisted` says what the input combinations that no row lists are: in
+#' the OFF-set of every output (`"off"`, the result has type `"fd"`) or
+#' don't cares (`"dc"`, type `"fr"`: the rows with output 0 are the
+#' OFF-set). Rows that give the same inputs different outputs are an error.
+#'
+#' A data frame made by [as.data.frame()] from a `pla` carries the names of
+#' its outputs and its `unlisted` in attributes, which `as_pla()` takes as
+#' the defaults, so that it gives the `pla` back.
 #'
 #' @param x a data frame or matrix (a truth table), a `pla` object (returned
 #'   as it is), or a character vector of PLA text (lines, or one string with
 #'   line breaks).
 #' @param outputs the output columns, as names or positions; by default the
 #'   last column.
+#' @param unlisted `"off"` or `"dc"`, see Details.
 #' @param ... unused.
 #' @return An object of class `pla`.
 #' @seealso [new_pla()], [minimize()].
@@ -300,6 +369,10 @@ pla_cost <- function(x) {
 #' df <- data.frame(colour = factor(c("red", "green", "blue")),
 #'                  stop = c(1, 0, NA))
 #' as_pla(df)
+#'
+#' # Rows as strings, with "-" for either value; what is not listed does
+#' # not matter.
+#' as_pla(rbind(c("1", "-", "1"), c("0", "0", "0")), unlisted = "dc")
 #' @export
 as_pla <- function(x, ...) UseMethod("as_pla")
 
@@ -315,20 +388,29 @@ as_pla.character <- function(x, ...) {
 
 #' @rdname as_pla
 #' @export
-as_pla.matrix <- function(x, outputs = ncol(x), ...) {
-  if (!is.numeric(x) && !is.logical(x)) {
-    stop("a truth table matrix must hold numbers or logical values", call. = FALSE)
+as_pla.matrix <- function(x, outputs = NULL, unlisted = NULL, ...) {
+  if (!is.numeric(x) && !is.logical(x) && !is.character(x)) {
+    stop("a truth table matrix must hold numbers, logical values or the strings \"0\", \"1\" and \"-\"",
+         call. = FALSE)
   }
   if (is.null(colnames(x))) colnames(x) <- paste0("x", seq_len(ncol(x)))
-  as_pla.data.frame(as.data.frame(x), outputs = outputs)
+  as_pla.data.frame(as.data.frame(x, stringsAsFactors = FALSE), outputs = outputs,
+                    unlisted = unlisted)
 }
 
 #' @rdname as_pla
 #' @export
-as_pla.data.frame <- function(x, outputs = ncol(x), ...) {
+as_pla.data.frame <- function(x, outputs = NULL, unlisted = NULL, ...) {
   if (!ncol(x)) stop("the truth table has no columns", call. = FALSE)
+  check_column_names(names(x))
+  if (is.null(outputs)) outputs <- if (is.null(attr(x, "outputs"))) ncol(x) else attr(x, "outputs")
+  if (is.null(unlisted)) unlisted <- if (is.null(attr(x, "unlisted"))) "off" else attr(x, "unlisted")
+  unlisted <- check_choice(unlisted, "unlisted", c("off", "dc"))
   out_cols <- select_columns(x, outputs)
   in_cols <- setdiff(seq_along(x), out_cols)
+  if (!length(in_cols)) {
+    stop("the truth table has no input columns: every column is an output", call. = FALSE)
+  }
   is_mv <- vapply(x[in_cols], is.factor, TRUE)
   in_cols <- c(in_cols[!is_mv], in_cols[is_mv])
   is_mv <- c(is_mv[!is_mv], is_mv[is_mv])
@@ -357,7 +439,18 @@ as_pla.data.frame <- function(x, outputs = ncol(x), ...) {
     cubes[, length(in_cols) + k] <- binary_column(x[[out_cols[k]]], nm, allow_na = TRUE)
   }
   check_table_conflicts(cubes, length(in_cols))
-  new_pla(nms[in_cols], nms[out_cols], cubes, values, type = "fd")
+  new_pla(nms[in_cols], nms[out_cols], cubes, values, type = if (unlisted == "off") "fd" else "fr")
+}
+
+# Column names of a truth table become variable names of the PLA text:
+# each must be one word, and "#" would start a comment.
+check_column_names <- function(nms) {
+  bad <- which(is.na(nms) | !grepl("^[^[:space:]#]+$", nms))
+  if (length(bad)) {
+    k <- bad[1]
+    stop(sprintf("column %d of the truth table, %s, cannot name a variable: names must be words without white space or \"#\"",
+                 k, if (is.na(nms[k])) "NA" else sprintf("\"%s\"", nms[k])), call. = FALSE)
+  }
 }
 
 select_columns <- function(x, outputs) {
@@ -376,6 +469,7 @@ select_columns <- function(x, outputs) {
 
 binary_column <- function(col, nm, allow_na) {
   what <- if (allow_na) "output" else "input"
+  if (is.character(col)) return(binary_strings(col, nm, what, allow_na))
   if (is.logical(col)) col <- as.integer(col)
   if (!is.numeric(col)) {
     stop(sprintf("%s column `%s` must hold 0 and 1%s", what, nm,
@@ -388,13 +482,38 @@ binary_column <- function(col, nm, allow_na) {
                  format(col[bad][1]), if (allow_na) " (NA for don't care)" else ""),
          call. = FALSE)
   }
-  ifelse(is.na(col), "-", ifelse(col == 1, "1", "0"))
+  out <- c("0", "1")[col + 1]
+  out[is.na(col)] <- "-"
+  out
+}
+
+# A column of strings in PLA notation: "0", "1" and "-" (either value for
+# an input, don't care for an output, as NA is); an output may also be "~",
+# in no set.
+binary_strings <- function(col, nm, what, allow_na) {
+  allowed <- c("0", "1", "-", if (allow_na) "~")
+  col[is.na(col) & allow_na] <- "-"
+  bad <- is.na(col) | !col %in% allowed
+  if (any(bad)) {
+    stop(sprintf("%s column `%s` must hold 0 and 1%s; it holds %s (strings must be %s)", what, nm,
+                 if (allow_na) " (NA for don't care)" else " or be a factor",
+                 if (is.na(col[bad][1])) "NA" else sprintf("\"%s\"", col[bad][1]),
+                 paste0("\"", allowed, "\"", collapse = ", ")), call. = FALSE)
+  }
+  col
+}
+
+# The rows of a character matrix, each pasted into one string: column by
+# column, which is much faster than row by row.
+paste_columns <- function(m, cols = seq_len(ncol(m)), sep = "") {
+  do.call(paste, c(lapply(cols, function(k) m[, k]), sep = sep))
 }
 
 check_table_conflicts <- function(cubes, nin) {
   if (!nrow(cubes)) return(invisible())
-  key <- if (nin) do.call(paste, as.data.frame(cubes[, seq_len(nin), drop = FALSE])) else rep("", nrow(cubes))
-  row <- do.call(paste, as.data.frame(cubes))
+  key <- if (nin) paste_columns(cubes, seq_len(nin)) else rep("", nrow(cubes))
+  if (!anyDuplicated(key)) return(invisible())
+  row <- paste_columns(cubes)
   first <- match(key, key)
   clash <- which(row != row[first])
   if (length(clash)) {

@@ -14,11 +14,17 @@ new_velmin_result <- function(mode, solutions, input, console) {
 #'
 #' `print()` shows the mode, the cost of every solution and the cubes of the
 #' first solution (of all three groups for `"primes"`). `format()` gives the
-#' same text as lines. `as.data.frame()` gives the cubes of all solutions in
-#' PLA notation, with a first column `solution`. `length()` is the number of
-#' solutions.
+#' same text as lines. `summary()` gives the mode, the form and the cost
+#' table. `length()` is the number of solutions.
 #'
-#' @param x a `velmin_result` from [minimize()].
+#' `as.data.frame()` gives a tidy table of the cubes of all solutions, one
+#' row per cube: `solution` (its number, or its group for `"primes"`),
+#' `cube` (its number within the solution), one column per output (1 where
+#' the cube is in the output's ON-set, `NA` where in its don't-care set, 0
+#' otherwise) and `literals`, the cube's product as [expressions()] writes
+#' it (for `form = "pos"` the sum term it stands for).
+#'
+#' @param x,object a `velmin_result` from [minimize()].
 #' @param n the most cubes to print per solution.
 #' @param row.names,optional,... passed on or ignored, as for the generic.
 #' @return `print()`: `x`, invisibly. `format()`: a character vector.
@@ -28,6 +34,7 @@ new_velmin_result <- function(mode, solutions, input, console) {
 #'                 mode = "primes")
 #' res
 #' as.data.frame(res)
+#' summary(res)
 #' length(res)
 #' @name velmin_result-methods
 NULL
@@ -47,8 +54,11 @@ format.velmin_result <- function(x, n = 50L, ...) {
     p <- x$solutions[[i]]
     title <- if (x$mode == "primes") {
       sprintf("%s primes (%d):", gsub("_", " ", names(x$solutions)[i]), length(p))
+    } else if (p$type %in% c("f", "fd")) {
+      sprintf("solution 1 (%d cube%s%s):", length(p), plural(length(p)),
+              if (identical(x$form, "pos")) ", the sum terms of a product of sums" else "")
     } else {
-      sprintf("solution 1 (%d cube%s):", length(p), plural(length(p)))
+      sprintf("solution 1 (%s):", set_counts(p))
     }
     lines <- format(p)
     m <- min(length(p), n)
@@ -66,17 +76,53 @@ print.velmin_result <- function(x, n = 50L, ...) {
   invisible(x)
 }
 
+# The cubes of a cover of several sets, counted by set as the cost table
+# does not: ON-set cubes are those with an output 1.
+set_counts <- function(p) {
+  outs <- p$cubes[, length(p$inputs) + seq_along(p$outputs), drop = FALSE]
+  n <- c(sum(rowSums(outs == "1") > 0), sum(rowSums(outs == "-") > 0), sum(rowSums(outs == "0") > 0))
+  carried <- vapply(c("f", "d", "r"), grepl, TRUE, x = p$type, fixed = TRUE)
+  sets <- c("ON-set", "don't-care", "OFF-set")
+  sprintf("%d cube%s: %s", length(p), plural(length(p)),
+          paste(sprintf("%d %s", n[carried], sets[carried]), collapse = ", "))
+}
+
 #' @rdname velmin_result-methods
 #' @export
 as.data.frame.velmin_result <- function(x, row.names = NULL, optional = FALSE, ...) {
   ids <- if (is.null(names(x$solutions))) seq_along(x$solutions) else names(x$solutions)
+  style <- if (identical(x$form, "pos")) "sum" else "text"
   parts <- lapply(seq_along(x$solutions), function(i) {
-    d <- as.data.frame(x$solutions[[i]], optional = TRUE)
-    cbind(solution = rep(ids[i], nrow(d)), d, stringsAsFactors = FALSE)
+    p <- x$solutions[[i]]
+    nin <- length(p$inputs)
+    outs <- lapply(seq_along(p$outputs), function(j) {
+      cell <- unname(p$cubes[, nin + j])
+      ifelse(cell == "-", NA_real_, as.numeric(cell == "1"))
+    })
+    names(outs) <- p$outputs
+    literals <- vapply(seq_len(length(p)), function(r) term_text(p, r, style), "")
+    data.frame(solution = rep(ids[i], length(p)), cube = seq_len(length(p)), outs,
+               literals = literals, stringsAsFactors = FALSE, check.names = FALSE)
   })
   out <- do.call(rbind, parts)
   if (!is.null(row.names)) rownames(out) <- row.names else rownames(out) <- NULL
   out
+}
+
+#' @rdname velmin_result-methods
+#' @export
+summary.velmin_result <- function(object, ...) {
+  structure(list(mode = object$mode, form = object$form, cost = object$cost),
+            class = "summary.velmin_result")
+}
+
+#' @export
+print.summary.velmin_result <- function(x, ...) {
+  k <- nrow(x$cost)
+  cat(sprintf("velmin result of mode \"%s\"%s: %d solution%s\n", x$mode,
+              if (identical(x$form, "pos")) ", product of sums" else "", k, plural(k)))
+  print(x$cost, row.names = FALSE)
+  invisible(x)
 }
 
 #' @export

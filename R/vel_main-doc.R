@@ -12,7 +12,11 @@
 #'
 #' Setting the environment variable `VEL_VERBOSE_DEBUG` (to any value)
 #' turns on the summary, trace and timing output; setting `VEL_EXACT_COVER`
-#' (to any value, also empty) selects exact covering in the exact modes.
+#' (to any value, also empty) selects exact covering in the exact modes;
+#' setting `VEL_KEEP_MV` (to any value, also empty) writes the covers as
+#' found, a cube that holds several values of a multiple-valued input as one
+#' cube with one `0` or `1` per value, where otherwise it is unravelled into
+#' one cube per value written by value names.
 #'
 #' @param mode the mode, a single string: `"velmin"` (heuristic
 #'   minimization), `"primes"` (all prime implicants, split into essential,

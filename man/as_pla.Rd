@@ -14,9 +14,9 @@ as_pla(x, ...)
 
 \method{as_pla}{character}(x, ...)
 
-\method{as_pla}{matrix}(x, outputs = ncol(x), ...)
+\method{as_pla}{matrix}(x, outputs = NULL, unlisted = NULL, ...)
 
-\method{as_pla}{data.frame}(x, outputs = ncol(x), ...)
+\method{as_pla}{data.frame}(x, outputs = NULL, unlisted = NULL, ...)
 }
 \arguments{
 \item{x}{a data frame or matrix (a truth table), a \code{pla} object (returned
@@ -27,6 +27,8 @@ line breaks).}
 
 \item{outputs}{the output columns, as names or positions; by default the
 last column.}
+
+\item{unlisted}{\code{"off"} or \code{"dc"}, see Details.}
 }
 \value{
 An object of class \code{pla}.
@@ -36,14 +38,24 @@ An object of class \code{pla}.
 }
 \details{
 Columns named in \code{outputs} are outputs, all others inputs. An input
-column is binary (numbers 0 and 1, or \code{TRUE} and \code{FALSE}) or a factor,
+column is binary (numbers 0 and 1, \code{TRUE} and \code{FALSE}, or the strings
+\code{"0"}, \code{"1"} and \code{"-"}, where \code{"-"} stands for both values) or a factor,
 whose levels become the values of a multiple-valued input (unused levels
 included). Binary inputs are placed before multiple-valued ones, as the
 PLA format requires; otherwise columns keep their order. Inputs must not
-be \code{NA}. An output column holds 0 (or \code{FALSE}), 1 (or \code{TRUE}), or \code{NA}
-for a don't care. The result has type \code{"fd"}: input combinations that no
-row lists are in the OFF-set of every output. Rows that give the same
-inputs different outputs are an error.
+be \code{NA}. An output column holds 0 (or \code{FALSE}, \code{"0"}), 1 (or \code{TRUE},
+\code{"1"}), or \code{NA} (or \code{"-"}) for a don't care. A matrix may hold numbers,
+logical values or such strings. Column names must be words without
+white space or \verb{#}, as the PLA format requires.
+
+\code{unlisted} says what the input combinations that no row lists are: in
+the OFF-set of every output (\code{"off"}, the result has type \code{"fd"}) or
+don't cares (\code{"dc"}, type \code{"fr"}: the rows with output 0 are the
+OFF-set). Rows that give the same inputs different outputs are an error.
+
+A data frame made by \code{\link[=as.data.frame]{as.data.frame()}} from a \code{pla} carries the names of
+its outputs and its \code{unlisted} in attributes, which \code{as_pla()} takes as
+the defaults, so that it gives the \code{pla} back.
 }
 \examples{
 tt <- expand.grid(a = 0:1, b = 0:1, c = 0:1)
@@ -54,6 +66,10 @@ as_pla(tt)
 df <- data.frame(colour = factor(c("red", "green", "blue")),
                  stop = c(1, 0, NA))
 as_pla(df)
+
+# Rows as strings, with "-" for either value; what is not listed does
+# not matter.
+as_pla(rbind(c("1", "-", "1"), c("0", "0", "0")), unlisted = "dc")
 }
 \seealso{
 \code{\link[=new_pla]{new_pla()}}, \code{\link[=minimize]{minimize()}}.

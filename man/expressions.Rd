@@ -4,29 +4,34 @@
 \alias{expressions}
 \title{Sum-of-products expressions of a cover}
 \usage{
-expressions(x, style = c("text", "r"), solution = 1L)
+expressions(x, style = c("text", "r", "call"), solution = NULL)
 }
 \arguments{
 \item{x}{a \code{pla} object or a \code{velmin_result}.}
 
-\item{style}{\code{"text"} or \code{"r"}.}
+\item{style}{\code{"text"}, \code{"r"} or \code{"call"}.}
 
 \item{solution}{for a \code{velmin_result}, which solution (a number, or a
-name for the groups of \code{"primes"}).}
+name for the groups of \code{"primes"}). By default the first solution, and
+for \code{"primes"} all primes of the three groups together.}
 }
 \value{
-A character vector with one element per output, named by the
-outputs.
+For \code{"text"} and \code{"r"} a character vector, for \code{"call"} a list,
+with one element per output, named by the outputs. For a result of
+\code{"primes"} without \code{solution}, the attribute \code{"primes"} says that all
+primes were written (\code{"all"}).
 }
 \description{
 Writes, for every output, the sum of the ON-set cubes (outputs \code{"1"})
-of a cover.
+of a cover; for a result of \code{minimize(x, form = "pos")}, the product of
+the sums that those cubes of the complement stand for.
 }
 \details{
 With \code{style = "text"} each element reads like \verb{f = a b' + c}: a product
 is its literals separated by blanks, a complemented binary input carries
 a \verb{'}, a multiple-valued input restricted to some values is written
-\verb{colour\{red,blue\}}; a constant output is \code{0} or \code{1}.
+\verb{colour\{red,blue\}}; a constant output is \code{0} or \code{1}. A product of sums
+reads like \verb{f = (a + b') c}.
 
 With \code{style = "r"} each element is R code like \code{a & !b | c}, which
 evaluates to the output over a data frame of inputs (binary inputs as 0
@@ -34,7 +39,9 @@ and 1 or as logical values, multiple-valued inputs as factors or
 character vectors): \code{eval(str2lang(e), data)}. A multiple-valued input is
 tested with \code{==} or \code{\%in\%}; names that are not syntactic are quoted with
 backticks; an output that is one input is written \code{as.logical(a)}; a
-constant output is \code{FALSE} or \code{TRUE} (a single value).
+constant output is \code{FALSE} or \code{TRUE} (a single value). A product of sums
+reads like \code{(a | !b) & as.logical(c)}. \code{style = "call"} gives the same
+code as R language objects, ready for \code{eval(e, data)}.
 }
 \examples{
 res <- minimize(system.file("extdata", "majority.pla", package = "velmin"))
@@ -43,4 +50,13 @@ e <- expressions(res, style = "r")
 e
 votes <- expand.grid(a = 0:1, b = 0:1, c = 0:1)
 cbind(votes, maj = eval(str2lang(e[["maj"]]), votes))
+eval(expressions(res, style = "call")$maj, votes)
+
+pos <- minimize(cbind(votes, maj = as.integer(rowSums(votes) >= 2)), form = "pos")
+expressions(pos)
+
+primes <- minimize(system.file("extdata", "majority.pla", package = "velmin"),
+                   mode = "primes")
+expressions(primes)
+expressions(primes, solution = "totally_redundant")
 }

@@ -9,34 +9,57 @@ minimize(
   mode = c("velmin", "primes", "qm", "multi-full", "multi-min", "echo"),
   exact = FALSE,
   verbose = FALSE,
-  outputs = NULL
+  outputs = NULL,
+  unlisted = c("off", "dc"),
+  form = c("sop", "pos"),
+  on = NULL,
+  dc = NULL,
+  inputs = NULL
 )
 }
 \arguments{
 \item{x}{the function: a path, PLA text, a \code{pla} object, or a truth
-table as a data frame or matrix.}
+table as a data frame or matrix. Leave it out when giving minterms.}
 
 \item{mode}{the mode, one of the values above.}
 
 \item{exact}{if \code{TRUE}, the exact modes use exact covering.}
 
 \item{verbose}{if \code{TRUE}, the minimizer's summary, trace and timing lines
-are shown as messages.}
+are shown as the run goes.}
 
 \item{outputs}{for a truth table, its output columns (names or
-positions); by default the last column.}
+positions); by default the last column. With minterms, the name of the
+output.}
+
+\item{unlisted}{for a truth table given as a data frame or matrix, what
+the input combinations that no row lists are: \code{"off"} (the output is 0
+there) or \code{"dc"} (don't care, as the remainders of observational data).
+By default \code{"off"}, or what a data frame made from a \code{pla} by
+\code{\link[=as.data.frame]{as.data.frame()}} records (see \code{\link[=as_pla]{as_pla()}}).}
+
+\item{form}{\code{"sop"} (sum of products) or \code{"pos"} (product of sums, see
+Details).}
+
+\item{on, dc}{minterms (whole numbers from 0 to 2^n - 1 for n inputs)
+where the output is 1, and where it does not matter.}
+
+\item{inputs}{with minterms, the names of the inputs, the first one the
+most significant bit.}
 }
 \value{
 An object of class \code{velmin_result}: a list with \code{mode},
 \code{solutions} (a list of \code{pla} objects; for \code{"primes"} named \code{essential},
 \code{partially_redundant} and \code{totally_redundant}), \code{cost} (a data frame
 with one row per solution, see \code{\link[=pla_cost]{pla_cost()}}), \code{input} (the function as
-read, a \code{pla} of type \code{"fdr"}) and \code{console} (the lines printed).
+read, a \code{pla}: for a truth table or \code{pla} object the one given, for a
+file or text as \code{\link[=read_pla]{read_pla()}} reads it, for \code{"echo"} the echo),
+\code{console} (the lines printed) and \code{form} (\code{"sop"} or \code{"pos"}).
 }
 \description{
 Runs the compiled minimizer on a function given as a PLA file, PLA text,
-a \code{pla} object or a truth table, and returns the solutions as \code{pla}
-objects.
+a \code{pla} object, a truth table or a list of minterms, and returns the
+solutions as \code{pla} objects.
 }
 \details{
 The modes are \code{"velmin"} (heuristic minimization), \code{"primes"} (all prime
@@ -44,26 +67,46 @@ implicants, in three groups: relatively essential, partially redundant
 and totally redundant), \code{"qm"} (an exact minimum), \code{"multi-full"} and
 \code{"multi-min"} (exact minima, up to 50 distinct minimal solutions;
 \code{"multi-full"} grows the essential primes too) and \code{"echo"} (the
-function as read, with its ON-set, don't-care set and OFF-set).
+function as read, with its ON-set, don't-care set and OFF-set). \code{mode}
+must be one of these names, written out in full.
 
 \code{x} is taken as a path when it is a single string without a line break,
 as PLA text when it is a longer character vector (lines, as from
 \code{\link[=readLines]{readLines()}}) or a string with line breaks, as a truth table when it is
-a data frame or matrix (see \code{\link[=as_pla]{as_pla()}} for its columns), and as itself
+a data frame or matrix (see \code{\link[=as_pla]{as_pla()}} for its columns; a character
+matrix of \code{"0"}, \code{"1"} and \code{"-"} is a truth table too), and as itself
 when it is a \code{pla} object.
+
+Instead of \code{x}, a function of binary inputs can be given by its minterms,
+as in other minimizers: \code{on} lists the minterms where the output is 1,
+\code{dc} those where it does not matter, and every other minterm is 0.
+Minterm k sets the last input to bit 0 of k, the input before it to bit
+1, and so on: with \code{inputs = c("a", "b", "c")}, minterm 1 is a = 0, b =
+0, c = 1. The output is called \code{f} unless \code{outputs} names it.
+
+With \code{form = "pos"} the complement of the function is minimized: its
+cubes are the sum terms of a product-of-sums form of the function, which
+\code{\link[=expressions]{expressions()}} writes out. \code{input} is then that complement.
 
 Each call runs in a temporary directory of its own, which is removed
 afterwards; the working directory and the environment variables
-\code{VEL_EXACT_COVER} and \code{VEL_VERBOSE_DEBUG} are set for the call from
-\code{exact} and \code{verbose} and restored afterwards, also after an error.
+\code{VEL_EXACT_COVER}, \code{VEL_VERBOSE_DEBUG} and \code{VEL_KEEP_MV} are set for the
+call and restored afterwards, also after an error. \code{VEL_KEEP_MV} makes the
+minimizer write its covers as found: a cube that holds several values of
+a multiple-valued input stays one cube.
 
 What the minimizer prints becomes R conditions. Errors (an unreadable or
 malformed file, an input whose ON-set, don't-care set and OFF-set overlap
 or leave points unspecified, a solution that fails its verification)
 raise an error of class \code{velmin_error}, whose field \code{console} holds the
 printed lines. Warnings of the reader (ignored lines, repeated
-declarations) become warnings of class \code{velmin_warning}. With \code{verbose = TRUE} the summary, trace and timing lines become messages of class
-\code{velmin_message}. Comments and unknown keywords of the input, which the
+declarations) become warnings of class \code{velmin_warning}. With \code{verbose = TRUE} the summary, trace and timing lines are printed as the run goes,
+followed by a line with the time of this call; they are then signalled
+as conditions of class \code{velmin_message}, which calling handlers (such as
+\code{\link[=suppressMessages]{suppressMessages()}} or \code{\link[=withCallingHandlers]{withCallingHandlers()}}) receive but which are not
+printed a second time. The timing report of the trace sums every call
+of the R session; its last line and the line added by \code{minimize()} are
+for this call. Comments and unknown keywords of the input, which the
 reader echoes, are kept in the result's \code{console} field.
 }
 \examples{
@@ -72,6 +115,14 @@ tt$maj <- as.integer(tt$a + tt$b + tt$c >= 2)
 res <- minimize(tt)
 res
 expressions(res)
+
+# the same function from its minterms, and as a product of sums
+minimize(on = c(3, 5, 6, 7), inputs = c("a", "b", "c"))
+expressions(minimize(tt, form = "pos"))
+
+# rows not listed as don't cares
+obs <- data.frame(a = c(1, 1, 0), b = c(1, 0, 0), f = c(1, 1, 0))
+expressions(minimize(obs, unlisted = "dc"))
 
 adder <- system.file("extdata", "adder2.pla", package = "velmin")
 minimize(adder, mode = "qm")$cost

@@ -10,10 +10,11 @@ minimize_files(paths, ..., cl = NULL)
 \item{paths}{a character vector of PLA files.}
 
 \item{...}{arguments passed on to \code{\link[=minimize]{minimize()}}: \code{mode}, \code{exact},
-\code{verbose}.}
+\code{verbose}, \code{form}.}
 
-\item{cl}{\code{NULL} to work in this session, or a cluster made by
-\code{\link[parallel:makeCluster]{parallel::makeCluster()}} or \code{\link[parallel:makePSOCKcluster]{parallel::makePSOCKcluster()}}.}
+\item{cl}{\code{NULL} to use the \code{future} backend (or this session), or a
+cluster made by \code{\link[parallel:makeCluster]{parallel::makeCluster()}} or
+\code{\link[parallel:makePSOCKcluster]{parallel::makePSOCKcluster()}}.}
 }
 \value{
 A list with one element per path, in the order of \code{paths} and
@@ -21,20 +22,39 @@ named by them: a \code{velmin_result}, or the condition of a file that
 failed.
 }
 \description{
-Runs \code{\link[=minimize]{minimize()}} on every file of \code{paths}, one after the other or, with
-a cluster from the \code{parallel} package, spread over its workers.
+Runs \code{\link[=minimize]{minimize()}} on every file of \code{paths}: through the \code{future}
+framework when the package \code{future.apply} is installed (on the backend
+chosen with \code{\link[future:plan]{future::plan()}}: sequential, multisession, cluster, or a
+scheduler through \code{future.batchtools}), one after the other in this
+session otherwise, or, with a cluster from the \code{parallel} package, spread
+over its workers.
 }
 \details{
+The arguments for \code{\link[=minimize]{minimize()}} are checked once, before any file is run.
 Every worker loads velmin itself (it must be installed where the workers
 look for packages) and runs its files one at a time, since the compiled
-minimizer keeps its state in the process; the files are handed out as
-workers become free. Warnings and messages of each file are signalled
-again in this session, file by file in the order of \code{paths}. A file that
-fails does not stop the batch: its element of the result is the error
-condition (for the minimizer's errors of class \code{velmin_error}).
+minimizer keeps its state in the process; the files are handed out one
+by one as workers become free. Warnings and messages of each file are
+signalled again in this session, file by file in the order of \code{paths}.
+A file that fails does not stop the batch: its element of the result is
+the error condition (for the minimizer's errors of class
+\code{velmin_error}).
+
+Without \code{cl}, progress is reported through the \code{progressr} package when
+it is installed: one step per file, shown when the call is wrapped in
+\code{progressr::with_progress()} or progress handlers are enabled globally.
 }
 \examples{
 files <- system.file("extdata", c("majority.pla", "adder2.pla"), package = "velmin")
 res <- minimize_files(files, mode = "qm")
 sapply(res, function(r) r$cost$cubes)
+
+\donttest{
+if (requireNamespace("future", quietly = TRUE) &&
+    requireNamespace("future.apply", quietly = TRUE)) {
+  old <- future::plan(future::multisession, workers = 2)
+  res <- minimize_files(files, mode = "qm")
+  future::plan(old)
+}
+}
 }

@@ -6,6 +6,7 @@
 \alias{format.pla}
 \alias{print.pla}
 \alias{as.data.frame.pla}
+\alias{summary.pla}
 \title{Methods for PLA objects}
 \usage{
 \method{length}{pla}(x)
@@ -15,9 +16,11 @@
 \method{print}{pla}(x, n = 50L, ...)
 
 \method{as.data.frame}{pla}(x, row.names = NULL, optional = FALSE, ...)
+
+\method{summary}{pla}(object, ...)
 }
 \arguments{
-\item{x}{a \code{pla} object.}
+\item{x, object}{a \code{pla} object.}
 
 \item{n}{the most cubes to print.}
 
@@ -26,14 +29,26 @@
 \value{
 \code{length()}: an integer. \code{format()}: a character vector.
 \code{print()}: \code{x}, invisibly. \code{as.data.frame()}: a data frame.
+\code{summary()}: an object that prints as a short description.
 }
 \description{
 \code{length()} is the number of cubes. \code{format()} gives the lines of a
 compact table of the cubes, with the values of multiple-valued inputs
 shown by name (\code{red|blue}, or \code{-} for any value); \code{print()} shows that
-table with a header and the cost of the cover. \code{as.data.frame()} gives
-the cubes in PLA notation, one row per cube and one character column per
-input and output.
+table with a header and the cost of the cover. \code{summary()} gives the
+sizes, the type and the cost.
+}
+\details{
+\code{as.data.frame()} gives one row per cube and one column per input and
+output, in the form \code{\link[=as_pla]{as_pla()}} reads: a binary input or an output whose
+cells are all 0 or 1 (an output also don't care) is a numeric column,
+with \code{NA} for a don't care; a multiple-valued input whose cells each hold
+one value is a factor with the values as levels; any other column keeps
+the PLA notation as strings. The names of the outputs and, for the types
+\code{"fd"} and \code{"fr"}, the \code{unlisted} of \code{\link[=as_pla]{as_pla()}} are kept in attributes,
+so \code{as_pla(as.data.frame(p))} gives \code{p} back whenever \code{p} has type
+\code{"fd"} or \code{"fr"} and no multiple-valued input holds some but not all of
+its values in a cube.
 }
 \examples{
 maj <- read_pla(system.file("extdata", "majority.pla", package = "velmin"))
@@ -41,6 +56,8 @@ maj
 length(maj)
 format(maj)
 as.data.frame(maj)
+summary(maj)
+identical(as_pla(as.data.frame(maj)), maj)
 }
 \seealso{
 \code{\link[=new_pla]{new_pla()}}, \code{\link[=pla_cost]{pla_cost()}}.

@@ -33,7 +33,11 @@ solution, with \verb{.solution N} lines between them when there are several
 
 Setting the environment variable \code{VEL_VERBOSE_DEBUG} (to any value)
 turns on the summary, trace and timing output; setting \code{VEL_EXACT_COVER}
-(to any value, also empty) selects exact covering in the exact modes.
+(to any value, also empty) selects exact covering in the exact modes;
+setting \code{VEL_KEEP_MV} (to any value, also empty) writes the covers as
+found, a cube that holds several values of a multiple-valued input as one
+cube with one \code{0} or \code{1} per value, where otherwise it is unravelled into
+one cube per value written by value names.
 }
 \examples{
 wd <- setwd(tempdir())

@@ -6,6 +6,7 @@
 \alias{format.velmin_result}
 \alias{print.velmin_result}
 \alias{as.data.frame.velmin_result}
+\alias{summary.velmin_result}
 \title{Methods for minimization results}
 \usage{
 \method{length}{velmin_result}(x)
@@ -15,9 +16,11 @@
 \method{print}{velmin_result}(x, n = 50L, ...)
 
 \method{as.data.frame}{velmin_result}(x, row.names = NULL, optional = FALSE, ...)
+
+\method{summary}{velmin_result}(object, ...)
 }
 \arguments{
-\item{x}{a \code{velmin_result} from \code{\link[=minimize]{minimize()}}.}
+\item{x, object}{a \code{velmin_result} from \code{\link[=minimize]{minimize()}}.}
 
 \item{n}{the most cubes to print per solution.}
 
@@ -30,14 +33,22 @@
 \description{
 \code{print()} shows the mode, the cost of every solution and the cubes of the
 first solution (of all three groups for \code{"primes"}). \code{format()} gives the
-same text as lines. \code{as.data.frame()} gives the cubes of all solutions in
-PLA notation, with a first column \code{solution}. \code{length()} is the number of
-solutions.
+same text as lines. \code{summary()} gives the mode, the form and the cost
+table. \code{length()} is the number of solutions.
+}
+\details{
+\code{as.data.frame()} gives a tidy table of the cubes of all solutions, one
+row per cube: \code{solution} (its number, or its group for \code{"primes"}),
+\code{cube} (its number within the solution), one column per output (1 where
+the cube is in the output's ON-set, \code{NA} where in its don't-care set, 0
+otherwise) and \code{literals}, the cube's product as \code{\link[=expressions]{expressions()}} writes
+it (for \code{form = "pos"} the sum term it stands for).
 }
 \examples{
 res <- minimize(system.file("extdata", "majority.pla", package = "velmin"),
                 mode = "primes")
 res
 as.data.frame(res)
+summary(res)
 length(res)
 }

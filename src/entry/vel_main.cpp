@@ -74,6 +74,12 @@ static void begin_run(run_state *run)
     init_runtime();
     int debug = vel_getenv("VEL_VERBOSE_DEBUG") != 0;
     options_reset(debug);
+    /* "VEL_KEEP_MV" (any value): write the covers as found.  Multiple-valued
+       inputs keep every value a cube holds, written as one "0" or "1" per
+       value under positive sizes, instead of being unravelled into one cube
+       per value and written by value names. */
+    if (vel_getenv("VEL_KEEP_MV") != 0)
+        single_row_mv = 0;
     if (debug)
         vel_printf("# %s\n", banner);
 }

@@ -1,5 +1,6 @@
-# minimize_files(): the same results in this session and on a cluster, in
-# the order of the paths, with failures kept in their slots.
+# minimize_files(): the same results in this session, on a cluster and on a
+# multisession plan of the future framework, in the order of the paths, with
+# failures kept in their slots.
 
 batch_files <- function() {
   dir <- tempfile("batch")
@@ -67,5 +68,50 @@ test_that("a two-worker cluster gives the sequential results", {
     expect_length(w, 1L)
     strip <- function(r) if (inherits(r, "velmin_result")) r else conditionMessage(r)
     expect_identical(lapply(par_res, strip), lapply(seq_res, strip))
+  }
+})
+
+test_that("the arguments of a batch are checked once, before any file runs", {
+  files <- batch_files()
+  on.exit(unlink(files$dir, recursive = TRUE))
+  expect_error(minimize_files(files$paths, mode = "nope"), "`mode` must be one of .* not \"nope\"")
+  expect_error(minimize_files(files$paths, mode = "p"), "not \"p\"")
+  expect_error(minimize_files(files$paths, exact = "yes"), "`exact` must be TRUE or FALSE")
+  expect_error(minimize_files(files$paths, outputs = "f"), "passes on .* not `outputs`")
+})
+
+test_that("a two-worker multisession plan gives the sequential results, with progress", {
+  skip_if_not_installed("future")
+  skip_if_not_installed("future.apply")
+  skip_if_not_installed("progressr")
+  files <- batch_files()
+  on.exit(unlink(files$dir, recursive = TRUE))
+  old_opts <- options(progressr.enable = TRUE)
+  on.exit(options(old_opts), add = TRUE)
+  old_plan <- future::plan(future::sequential)
+  on.exit(future::plan(old_plan), add = TRUE)
+  modes <- c("velmin", "multi-min")
+  seq_res <- lapply(modes, function(mode) suppressWarnings(minimize_files(files$paths, mode = mode)))
+  future::plan(future::multisession, workers = 2)
+  pids <- unlist(future.apply::future_lapply(1:4, function(i) Sys.getpid(), future.scheduling = Inf))
+  expect_length(setdiff(unique(pids), Sys.getpid()), 2L)
+  for (k in seq_along(modes)) {
+    mode <- modes[k]
+    w <- list()
+    steps <- 0L
+    par_res <- withCallingHandlers(minimize_files(files$paths, mode = mode),
+                                   warning = function(x) {
+                                     w[[length(w) + 1L]] <<- x
+                                     invokeRestart("muffleWarning")
+                                   },
+                                   progression = function(p) {
+                                     if (identical(p$type, "update")) steps <<- steps + 1L
+                                   })
+    expect_batch_shape(par_res, files)
+    expect_length(w, 1L)
+    expect_s3_class(w[[1]], "velmin_warning")
+    expect_identical(steps, length(files$paths))
+    strip <- function(r) if (inherits(r, "velmin_result")) r else conditionMessage(r)
+    expect_identical(lapply(par_res, strip), lapply(seq_res[[k]], strip))
   }
 })

@@ -162,11 +162,10 @@ test_that("the environment and the working directory are the caller's before, du
     if (length(case$set)) do.call(Sys.setenv, as.list(case$set))
     before <- Sys.getenv(c("VEL_EXACT_COVER", "VEL_VERBOSE_DEBUG"), unset = NA)
     box$seen <- NULL
-    suppressMessages(minimize(maj, mode = "qm", exact = case$exact, verbose = case$verbose))
-    # the run of the mode, then the quiet echo that reads the function
-    expect_identical(vapply(box$seen, `[[`, "", "mode"), c("qm", "echo"))
+    capture.output(suppressMessages(minimize(maj, mode = "qm", exact = case$exact, verbose = case$verbose)))
+    # one run, of the mode: the function read is taken from the file itself
+    expect_identical(vapply(box$seen, `[[`, "", "mode"), "qm")
     expect_identical(unname(box$seen[[1]]$env), as.character(case$during))
-    expect_identical(unname(box$seen[[2]]$env), c(NA_character_, NA_character_))
     for (seen in box$seen) {
       # a fresh directory of its own under the session's temporary directory
       expect_identical(normalizePath(dirname(seen$wd)), normalizePath(tempdir()))
@@ -175,9 +174,9 @@ test_that("the environment and the working directory are the caller's before, du
     }
     expect_identical(Sys.getenv(c("VEL_EXACT_COVER", "VEL_VERBOSE_DEBUG"), unset = NA), before)
     # the same after a failing run
-    expect_error(suppressMessages(minimize(c(".i 2", ".o 1", ".type fr", "11 1", "11 0", ".e"),
-                                           exact = case$exact, verbose = case$verbose)),
-                 class = "velmin_error")
+    capture.output(expect_error(suppressMessages(minimize(c(".i 2", ".o 1", ".type fr", "11 1", "11 0", ".e"),
+                                                          exact = case$exact, verbose = case$verbose)),
+                                class = "velmin_error"))
     expect_identical(Sys.getenv(c("VEL_EXACT_COVER", "VEL_VERBOSE_DEBUG"), unset = NA), before)
     expect_identical(normalizePath(getwd()), normalizePath(home))
   }
@@ -189,7 +188,7 @@ test_that("fatal messages and inconsistent inputs are velmin errors", {
   cases <- list(
     list(x = file.path(tempdir(), "no-such-file.pla"), message = "^Unable to open "),
     list(x = c("11 1", ".e"), message = "^unknown PLA size, need \\.i/\\.o or \\.mv$"),
-    list(x = c(".i 2", ".o 1", ".e"), message = "^Unable to process truth table in file "),
+    list(x = c(".i 2", ".o 1", ".e"), message = "^the PLA text holds no cubes: no cube line comes before its end$"),
     list(x = c(".i 2", ".o 1", ".type fr", "11 1", "11 0", ".e"),
          message = "^Some minterm\\(s\\) belong to both the ON-SET and OFF-SET !$"),
     list(x = c(".i 2", ".o 1", ".type fdr", "11 1", "00 0", ".e"),
@@ -250,10 +249,10 @@ test_that("reader warnings are velmin warnings and the run goes on", {
 test_that("verbose trace lines become messages; echoed comments stay in the console", {
   maj <- system.file("extdata", "majority.pla", package = "velmin")
   msgs <- list()
-  res <- withCallingHandlers(minimize(maj, verbose = TRUE), message = function(m) {
+  shown <- capture.output(res <- withCallingHandlers(minimize(maj, verbose = TRUE), message = function(m) {
     msgs[[length(msgs) + 1L]] <<- m
     invokeRestart("muffleMessage")
-  })
+  }))
   expect_true(all(vapply(msgs, inherits, TRUE, "velmin_message")))
   text <- vapply(msgs, conditionMessage, "")
   expect_true(any(grepl("^# velmin\tTime was .*, cost is c=3\\(0\\) in=6 out=3 tot=9\n$", text)))
@@ -266,7 +265,7 @@ test_that("verbose trace lines become messages; echoed comments stay in the cons
 
 test_that("arguments are checked", {
   maj <- system.file("extdata", "majority.pla", package = "velmin")
-  expect_error(minimize(maj, mode = "qm2"), "should be one of")
+  expect_error(minimize(maj, mode = "qm2"), "`mode` must be one of \"velmin\", \"primes\", .* not \"qm2\"")
   expect_error(minimize(maj, exact = NA), "`exact` must be TRUE or FALSE")
   expect_error(minimize(maj, verbose = "yes"), "`verbose` must be TRUE or FALSE")
   expect_error(minimize(maj, outputs = "maj"), "truth tables only")
@@ -277,12 +276,68 @@ test_that("arguments are checked", {
 test_that("the cost table counts what the trace counts", {
   adder <- system.file("extdata", "adder2.pla", package = "velmin")
   msgs <- character()
-  res <- withCallingHandlers(minimize(adder, mode = "qm", verbose = TRUE), message = function(m) {
+  capture.output(res <- withCallingHandlers(minimize(adder, mode = "qm", verbose = TRUE), message = function(m) {
     msgs <<- c(msgs, conditionMessage(m))
     invokeRestart("muffleMessage")
-  })
+  }))
   last <- grep("^# qm\tTime was", msgs, value = TRUE)
   nums <- as.integer(regmatches(last, regexec("c=([0-9]+)\\([0-9]+\\) in=([0-9]+) out=([0-9]+) tot=([0-9]+)", last))[[1]][-1])
   expect_identical(unlist(res$cost[1, c("cubes", "input_literals", "output_literals", "total_literals")],
                           use.names = FALSE), nums)
+})
+
+test_that("messages name what the user did", {
+  dir <- tempfile("a-directory")
+  dir.create(dir)
+  on.exit(unlink(dir, recursive = TRUE))
+  empty <- file.path(dir, "empty.pla")
+  writeLines(c(".i 2", ".o 1", ".e"), empty)
+  cases <- list(
+    list(call = quote(minimize(dir)), message = sprintf("^\"%s\" is a directory, not a PLA file$", dir)),
+    list(call = quote(minimize(empty)), message = sprintf("^\"%s\" holds no cubes", empty)),
+    list(call = quote(minimize(c(".i 2", ".o 1", ".e"))), message = "^the PLA text holds no cubes"),
+    list(call = quote(read_pla(dir)), message = "it is a directory, not a PLA file"),
+    list(call = quote(minimize(data.frame(f = c(0, 1)))), message = "the truth table has no input columns"),
+    list(call = quote(minimize(data.frame(a = 0:1, `b#2` = 0:1, f = 0:1, check.names = FALSE))),
+         message = "column 2 of the truth table, \"b#2\", cannot name a variable"),
+    list(call = quote(minimize(empty, mode = "nope")),
+         message = "`mode` must be one of \"velmin\", \"primes\", \"qm\", \"multi-full\", \"multi-min\", \"echo\", not \"nope\""),
+    list(call = quote(minimize(empty, mode = "p")), message = "not \"p\""),
+    list(call = quote(minimize(empty, mode = "multi")), message = "not \"multi\"")
+  )
+  for (case in cases) {
+    err <- tryCatch(eval(case$call), error = function(e) e)
+    expect_s3_class(err, "error")
+    expect_match(conditionMessage(err), case$message, label = deparse1(case$call))
+    expect_false(grepl("velmin-in", conditionMessage(err)), label = deparse1(case$call))
+  }
+})
+
+test_that("the verbose trace reaches the console while the minimizer runs", {
+  maj <- system.file("extdata", "majority.pla", package = "velmin")
+  log <- tempfile()
+  on.exit(unlink(log))
+  box <- new.env()
+  # what the console holds at the moment the compiled entry returns
+  suppressMessages(trace("vel_main", where = asNamespace("velmin"), print = FALSE,
+                         exit = bquote(assign("at_exit", readLines(.(log)), envir = .(box)))))
+  on.exit(suppressMessages(untrace("vel_main", where = asNamespace("velmin"))), add = TRUE)
+  con <- file(log, open = "w")
+  sink(con)
+  msgs <- tryCatch(withCallingHandlers(
+    {
+      minimize(maj, verbose = TRUE)
+      character()
+    },
+    message = function(m) invokeRestart("muffleMessage")), finally = {
+      sink()
+      close(con)
+    })
+  shown <- readLines(log)
+  expect_true(any(grepl("^# velmin\tTime was ", box$at_exit)))
+  expect_true(any(grepl("^# EXPAND ", box$at_exit)))
+  # after the run, one line for the call itself; nothing printed twice
+  expect_match(shown[length(shown)], "^# minimize\\(\\) took [0-9.]+ sec, [0-9.]+ sec of it in the minimizer$")
+  expect_identical(shown[-length(shown)], box$at_exit)
+  expect_silent(suppressMessages(minimize(maj)))
 })
