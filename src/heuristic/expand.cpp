@@ -49,6 +49,8 @@
 #include "../covering/mincov.h"
 #include "../run/options.h"
 
+#include <cstdlib>
+
 /* The bound on the size of the covering problem that mincov solves exactly,
    counted in rows after the multiple-valued variables are unravelled. */
 #define EXPAND_MINCOV_LIMIT 500
@@ -384,7 +386,9 @@ static void expand1_columns(part_columns *BB, part_columns *CC, column_word *ope
    complement of C cofactored by UPPER, and the ordinary expansion runs
    against it with the parts outside UPPER held low; that local OFF-set is
    released at once.  Each local complement is bounded by LOCAL_OFF_BOUND
-   cubes.  Past it, c grows greedily instead: it takes in, one by one, the
+   cubes (VEL_TEST_LOCAL_OFF_BOUND, a positive number, replaces the bound;
+   it exists for the tests, which send small functions down the greedy
+   path with it).  Past it, c grows greedily instead: it takes in, one by one, the
    candidates inside UPPER that leave it an implicant, then the free parts
    of UPPER one by one.  Either way the result is prime: a part left out was
    refused against a cube inside the result. */
@@ -394,6 +398,8 @@ static void expand1_columns(part_columns *BB, part_columns *CC, column_word *ope
 
 void care_open(care_cover *K, set_family *C)
 {
+    const char *test = vel_getenv("VEL_TEST_LOCAL_OFF_BOUND");
+    K->off_bound = test != 0 && atol(test) > 0 ? atol(test) : LOCAL_OFF_BOUND;
     K->list = cube1list(C);
     K->columns = cubelist_columns(K->list);
 }
@@ -427,7 +433,7 @@ void care_upper(care_cover *K, set c, set FIXED_LOW, set UPPER)
 set_family *care_off_set(care_cover *K, set UPPER)
 {
     set_family *X = complement_bounded(cofactor_by_columns(K->list, K->columns, UPPER),
-                                       LOCAL_OFF_BOUND);
+                                       K->off_bound);
     if (X == 0)
         return 0;
     set_family *R = sf_new(X->count, cube.num_parts);

@@ -63,6 +63,7 @@ set_family *expand_in(set_family *F, set_family *D, set_family *R, int nonsparse
 struct care_cover {
     cube_list list;
     part_columns *columns;
+    long off_bound; /* the bound on care_off_set, in cubes */
 };
 void care_open(care_cover *K, set_family *C);
 void care_close(care_cover *K);
@@ -72,7 +73,7 @@ bool care_covers(care_cover *K, set q);
    keeps c inside K's cover. */
 void care_upper(care_cover *K, set c, set FIXED_LOW, set UPPER);
 /* A new cover of the OFF-set inside UPPER (every cube inside UPPER), or
-   null when that set would need more than the bound of expand.cpp. */
+   null when that set would need more than K's bound. */
 set_family *care_off_set(care_cover *K, set UPPER);
 
 /* Expand the single cube c (a cube of CC) into a prime left in RAISE; marks

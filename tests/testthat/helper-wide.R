@@ -74,6 +74,18 @@ wide_check <- function(input_lines, result_lines, samples = 500, seed = 1) {
     if (all(vapply(outs, function(o) wide_covered(cb, rbind(wide_rows(others, o), wide_rows(dc, o))), TRUE)))
       fail("result cube ", k, " is redundant")
   }
+  unique(c(fails, wide_sample(input_lines, result_lines, samples, seed)))
+}
+
+# Equivalence on `samples' random minterms, drawn inside random cubes of the
+# input's ON-set and of the result by turns.  Returns the failures found.
+wide_sample <- function(input_lines, result_lines, samples = 500, seed = 1) {
+  p_in <- pla_parse(input_lines)
+  on <- wide_cover(p_in, "f")
+  dc <- wide_cover(p_in, "d")
+  res <- wide_cover(pla_parse(result_lines), "f")
+  fails <- character()
+  fail <- function(...) fails <<- c(fails, paste0(...))
   set.seed(seed)
   inside <- function(M) {
     cb <- M[sample(nrow(M), 1), ]

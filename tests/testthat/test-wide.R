@@ -3,9 +3,13 @@
 # tests) and "velmin" then decides every step by the ON-set and the DC-set
 # alone; "echo" and the ON-set and DC-set derivations stop with a message,
 # and the exact modes stop when the primes pass their bound
-# (VEL_TEST_PRIMES_BOUND).
+# (VEL_TEST_PRIMES_BOUND).  Expand builds the OFF-set inside each cube's
+# largest expansion, and grows the cube greedily when that local set is
+# past its own bound (VEL_TEST_LOCAL_OFF_BOUND sends every cube with a
+# local OFF-set of two cubes or more that way).
 
 forced <- c(VEL_TEST_DERIVED_BOUND = "1", VEL_VERBOSE_DEBUG = "1")
+greedy <- c(forced, VEL_TEST_LOCAL_OFF_BOUND = "1")
 
 off_set_cubes <- function(lines) {
   run <- run_mode("echo", lines, env = c(VEL_VERBOSE_DEBUG = "1"))
@@ -26,12 +30,14 @@ test_that("velmin without the OFF-set: equivalent, prime and irredundant, checke
   )
   for (nm in names(cases)) {
     lines <- cases[[nm]]
-    run <- run_mode("velmin", lines, env = forced)
-    expect_true(any(grepl("OFF-set past its bound", run$console)), info = nm)
-    expect_false(any(grepl("did not verify", run$console)), info = nm)
-    expect_length(run$solutions, 1)
-    check_solutions(run, lines)
-    expect_equal(run$allocs, 0L, info = nm)
+    for (env in list(forced, greedy)) {
+      run <- run_mode("velmin", lines, env = env)
+      expect_true(any(grepl("OFF-set past its bound", run$console)), info = nm)
+      expect_false(any(grepl("did not verify", run$console)), info = nm)
+      expect_length(run$solutions, 1)
+      check_solutions(run, lines)
+      expect_equal(run$allocs, 0L, info = nm)
+    }
   }
 })
 
@@ -43,11 +49,13 @@ test_that("velmin without the OFF-set beyond 20 inputs: checked by containment a
   )
   for (nm in names(cases)) {
     lines <- cases[[nm]]
-    run <- run_mode("velmin", lines, env = forced)
-    expect_true(any(grepl("OFF-set past its bound", run$console)), info = nm)
-    expect_length(run$solutions, 1)
-    expect_equal(wide_check(lines, run$solutions[[1]]), character(), info = nm)
-    expect_equal(run$allocs, 0L, info = nm)
+    for (env in list(forced, greedy)) {
+      run <- run_mode("velmin", lines, env = env)
+      expect_true(any(grepl("OFF-set past its bound", run$console)), info = nm)
+      expect_length(run$solutions, 1)
+      expect_equal(wide_check(lines, run$solutions[[1]]), character(), info = nm)
+      expect_equal(run$allocs, 0L, info = nm)
+    }
   }
 })
 
