@@ -93,6 +93,45 @@ TEST(HeuristicExpand, RandomFunctionsGivePrimesCoveringTheInput)
     }
 }
 
+/* Without an OFF-set: the same promises, each raise decided against a
+   cover of ON-set plus DC-set, through the local OFF-set of each cube and,
+   with VEL_TEST_LOCAL_OFF_BOUND at 1, mostly through the greedy growth. */
+TEST(HeuristicExpand, WithoutOffSetGivesPrimesCoveringTheInput)
+{
+    for (const char *local_bound : {(const char *)nullptr, "1"}) {
+        if (local_bound != nullptr)
+            setenv("VEL_TEST_LOCAL_OFF_BOUND", local_bound, 1);
+        for (const expand_case &tc : random_cases) {
+            for (int nonsparse = 0; nonsparse <= 1; nonsparse++) {
+                for (unsigned seed = 1; seed <= 6; seed++) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "nbin " << tc.nbin << " seed " << seed << " nonsparse "
+                                 << nonsparse << " local bound "
+                                 << (local_bound ? local_bound : "default"));
+                    long before = vel_alloc_count();
+                    space s = space_setup(tc.nbin, tc.mv);
+                    std::mt19937 rng(seed * 7919u + (unsigned)tc.nbin);
+                    function f = random_function(s, rng, tc.pct_on, tc.pct_dc);
+                    tcover F, R;
+                    make_covers(f, tc.off_stop, rng, F, R);
+                    tcover care = random_cover(f, 1, 6, rng, 30);
+                    tcover dc = random_cover(f, 2, 6, rng, 30);
+                    care.insert(care.end(), dc.begin(), dc.end());
+
+                    set_family *C = to_family(care);
+                    set_family *G = expand_care(to_family(F), C, nonsparse);
+                    check_expansion(f, F, G, nonsparse != 0);
+                    sf_free(G);
+                    sf_free(C);
+                    space_teardown();
+                    EXPECT_EQ(vel_alloc_count(), before);
+                }
+            }
+        }
+    }
+    unsetenv("VEL_TEST_LOCAL_OFF_BOUND");
+}
+
 TEST(HeuristicExpand, EmptyOffSetGivesTheFullCube)
 {
     long before = vel_alloc_count();
