@@ -415,19 +415,69 @@ bool care_covers(care_cover *K, set q)
     return tautology(cofactor_by_columns(K->list, K->columns, q)) == 1;
 }
 
+/* Only the members of K's list at distance at most 1 from c can meet c
+   plus one part: those meeting c (near[0 .. *n_meet - 1]) and those
+   separated from c in exactly one variable (the rest of near up to
+   *n_near, their variables in near_var).  One pass over the columns. */
+static void care_near(care_cover *K, set c, set *near, int *near_var, int *n_meet, int *n_near)
+{
+    part_columns *C = K->columns;
+    set *members = CUBELIST_FIRST(K->list);
+    int n0 = 0, n1 = 0;
+    pcol_plan(C, c);
+    for (int pass = 0; pass < 2; pass++) {
+        for (int w = 0; w < C->words; w++) {
+            const column_word *col = C->has + (size_t)w * (size_t)cube.num_parts;
+            column_word d0, d1;
+            pcol_distance_word(C, w, col, &d0, &d1);
+            if (pass == 0) {
+                for (; d0 != 0; d0 &= d0 - 1)
+                    near[n0++] = members[COLUMN_BITS * w + column_lowest(d0)];
+                continue;
+            }
+            for (int j = 0; d1 != 0 && j < C->plan_vars; j++) {
+                for (column_word x = pcol_disjoint(C, col, j) & d1; x != 0; x &= x - 1) {
+                    near[n0 + n1] = members[COLUMN_BITS * w + column_lowest(x)];
+                    near_var[n0 + n1++] = C->plan_var[j];
+                }
+            }
+        }
+    }
+    *n_meet = n0;
+    *n_near = n0 + n1;
+}
+
 void care_upper(care_cover *K, set c, set FIXED_LOW, set UPPER)
 {
-    set q = set_new(cube.num_parts);
+    int n = K->columns->count;
+    set *near = VEL_ALLOC(set, (size_t)n + 1);
+    int *near_var = VEL_ALLOC(int, (size_t)n + 1);
+    int n_meet, n_near;
+    care_near(K, c, near, near_var, &n_meet, &n_near);
+
     set_copy(UPPER, c);
-    for (int b = 0; b < cube.num_parts; b++) {
-        if (set_is_member(c, b) || set_is_member(FIXED_LOW, b))
-            continue;
-        set_copy(q, c);
-        set_insert(q, b);
-        if (care_covers(K, q))
-            set_insert(UPPER, b);
+    for (int v = 0; v < cube.num_vars; v++) {
+        for (int b = cube.part_first[v]; b <= cube.part_last[v]; b++) {
+            if (set_is_member(c, b) || set_is_member(FIXED_LOW, b))
+                continue;
+            /* c is covered, so c plus b is when the cube h, c with b in
+               place of its parts of v, is.  The members meeting h are
+               those near c that hold b; the list is cofactored by h. */
+            set h = set_diff(set_new(cube.num_parts), c, cube.var_part_mask[v]);
+            set_insert(h, b);
+            cube_list T = VEL_ALLOC(set, (size_t)n_near + CUBELIST_FIXED);
+            T[0] = set_diff(h, cube.all_parts, h);
+            set *last = CUBELIST_FIRST(T);
+            for (int i = 0; i < n_near; i++)
+                if ((i < n_meet || near_var[i] == v) && set_is_member(near[i], b))
+                    *last++ = near[i];
+            cubelist_terminate(T, last);
+            if (tautology(T))
+                set_insert(UPPER, b);
+        }
     }
-    set_free(q);
+    vel_free(near);
+    vel_free(near_var);
 }
 
 set_family *care_off_set(care_cover *K, set UPPER)
@@ -490,7 +540,8 @@ static void expand1_care(care_cover *K, part_columns *CC, column_word *open, set
                          int *num_covered, set c)
 {
     care_upper(K, c, FIXED_LOW, UPPER);
-    set_family *R = care_off_set(K, UPPER);
+    /* c is an implicant: when it can grow nowhere its OFF-set is empty. */
+    set_family *R = setp_equal(UPPER, c) ? sf_new(0, cube.num_parts) : care_off_set(K, UPPER);
     if (R != 0) {
         set_diff(FIXED, cube.all_parts, UPPER);
         set_or(FIXED, FIXED, FIXED_LOW);
