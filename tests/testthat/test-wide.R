@@ -11,6 +11,21 @@
 forced <- c(VEL_TEST_DERIVED_BOUND = "1", VEL_VERBOSE_DEBUG = "1")
 greedy <- c(forced, VEL_TEST_LOCAL_OFF_BOUND = "1")
 
+# Every case through velmin without the OFF-set, on both of expand's paths;
+# check(lines, run, name) judges each result.
+each_forced_run <- function(cases, check) {
+  for (nm in names(cases)) {
+    for (env in list(forced, greedy)) {
+      run <- run_mode("velmin", cases[[nm]], env = env)
+      expect_true(any(grepl("OFF-set past its bound", run$console)), info = nm)
+      expect_false(any(grepl("did not verify", run$console)), info = nm)
+      expect_length(run$solutions, 1)
+      check(cases[[nm]], run, nm)
+      expect_equal(run$allocs, 0L, info = nm)
+    }
+  }
+}
+
 off_set_cubes <- function(lines) {
   run <- run_mode("echo", lines, env = c(VEL_VERBOSE_DEBUG = "1"))
   as.integer(sub(".*OFF-set cost is c=([0-9]+).*", "\\1", grep("OFF-set cost is", run$console, value = TRUE)))
@@ -28,17 +43,7 @@ test_that("velmin without the OFF-set: equivalent, prime and irredundant, checke
     cover_i14 = gen_random_cover(14, 4, 150, p_lit = 0.6, seed = 18),
     cover_i20 = gen_random_cover(20, 3, 40, p_lit = 0.8, seed = 19)
   )
-  for (nm in names(cases)) {
-    lines <- cases[[nm]]
-    for (env in list(forced, greedy)) {
-      run <- run_mode("velmin", lines, env = env)
-      expect_true(any(grepl("OFF-set past its bound", run$console)), info = nm)
-      expect_false(any(grepl("did not verify", run$console)), info = nm)
-      expect_length(run$solutions, 1)
-      check_solutions(run, lines)
-      expect_equal(run$allocs, 0L, info = nm)
-    }
-  }
+  each_forced_run(cases, function(lines, run, nm) check_solutions(run, lines))
 })
 
 test_that("velmin without the OFF-set beyond 20 inputs: checked by containment and sampling", {
@@ -47,16 +52,9 @@ test_that("velmin without the OFF-set beyond 20 inputs: checked by containment a
     cover_i32 = gen_random_cover(32, 4, 60, p_lit = 0.5, seed = 22),
     cover_i48 = gen_random_cover(48, 2, 40, p_lit = 0.35, seed = 23)
   )
-  for (nm in names(cases)) {
-    lines <- cases[[nm]]
-    for (env in list(forced, greedy)) {
-      run <- run_mode("velmin", lines, env = env)
-      expect_true(any(grepl("OFF-set past its bound", run$console)), info = nm)
-      expect_length(run$solutions, 1)
-      expect_equal(wide_check(lines, run$solutions[[1]]), character(), info = nm)
-      expect_equal(run$allocs, 0L, info = nm)
-    }
-  }
+  each_forced_run(cases, function(lines, run, nm) {
+    expect_equal(wide_check(lines, run$solutions[[1]]), character(), info = nm)
+  })
 })
 
 test_that("the guard switches exactly past its bound", {
