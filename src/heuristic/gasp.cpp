@@ -177,7 +177,10 @@ static void expand1_gasp_columns(set_family *G, set_family *D, part_columns *R, 
         cubelist_free(F1D);
         sf_free(F1);
 
-        if (feasibly_covered_columns(R, need, RAISE, temp)) {
+        /* Past upper RAISE plus need cannot stay inside the function, and
+           R says nothing there. */
+        bool inside = upper == 0 || setp_implies(need, upper);
+        if (inside && feasibly_covered_columns(R, need, RAISE, temp)) {
             set_or(temp, RAISE, need);
             RESET(temp, FLAG_PRIME);
             *G1 = sf_addset(*G1, temp);
