@@ -150,17 +150,24 @@ if ("velmin" %in% tables && length(heuristic_modes)) {
 # ---- the wide table ----------------------------------------------------------
 
 # Mode "velmin" on the wide functions, whose OFF-set is mostly past the
-# reader's bound, and, up to 24 inputs, once more with the bound lifted
-# (VEL_TEST_DERIVED_BOUND), that is with the whole OFF-set built.  Checked
-# on random minterms against the input (helper-wide.R).
+# reader's bound.  Up to 24 inputs each function runs twice more, with the
+# bound at 1 (VEL_TEST_DERIVED_BOUND), so without the OFF-set, and with
+# the bound lifted, so with the whole OFF-set: the two paths side by side.
+# Checked on random minterms against the input (helper-wide.R).
 if ("wide" %in% tables && "velmin" %in% modes) {
   emit("")
   emit("## Wide functions, mode \"velmin\"")
   emit("")
   md_header(c("function", "inputs", "outputs", "input cubes", "OFF-set", "result cubes",
-              "literals", "seconds", "peak MB", "check", "with OFF-set: cubes", "seconds",
-              "peak MB"))
-  lifted <- "VEL_TEST_DERIVED_BOUND=2000000000"
+              "literals", "seconds", "peak MB", "check", "without OFF-set: cubes", "seconds",
+              "with OFF-set: cubes", "seconds", "peak MB"))
+  side_run <- function(inp, bound) {
+    o <- run_cli(cli, inp$path, "velmin", time_limit = velmin_limit,
+                 extra_env = paste0("VEL_TEST_DERIVED_BOUND=", bound))
+    o$limit <- velmin_limit
+    list(cubes = if (o$status == "ok") format(length(pla_parse(o$lines)$cubes)) else o$status,
+         secs = fmt_secs(o), mb = fmt_mb(o))
+  }
   for (f in select_functions(fns, "wide", quick, filter)) {
     inp <- input_of(f)
     r <- run_saved(f, "velmin")
@@ -172,16 +179,15 @@ if ("wide" %in% tables && "velmin" %in% modes) {
       fails <- wide_sample(readLines(inp$path), r$lines, samples = 500)
       if (length(fails)) "WRONG" else "ok (sampled)"
     }
-    full <- c("-", "-", "-")
+    sides <- rep("-", 5)
     if (length(inp$pla$sizes) <= 24) {
-      o <- run_cli(cli, inp$path, "velmin", time_limit = velmin_limit, extra_env = lifted)
-      o$limit <- velmin_limit
-      full <- c(if (o$status == "ok") format(length(pla_parse(o$lines)$cubes)) else o$status,
-                fmt_secs(o), fmt_mb(o))
+      without <- side_run(inp, 1)
+      with <- side_run(inp, 2000000000)
+      sides <- c(without$cubes, without$secs, with$cubes, with$secs, with$mb)
     }
     md_row(c(f$name, inputs_text(inp$pla), inp$pla$nout, length(inp$pla$cubes), off,
              if (is.null(s)) "?" else format(length(s$cubes)),
-             if (is.null(s)) "?" else format(literals(s)), fmt_secs(r), fmt_mb(r), check, full))
+             if (is.null(s)) "?" else format(literals(s)), fmt_secs(r), fmt_mb(r), check, sides))
   }
 }
 
