@@ -394,7 +394,7 @@ static void expand1_columns(part_columns *BB, part_columns *CC, column_word *ope
    refused against a cube inside the result. */
 
 /* The bound, in cubes, on the OFF-set built inside one expansion. */
-#define LOCAL_OFF_BOUND 4000
+#define LOCAL_OFF_BOUND 20000
 
 void care_open(care_cover *K, set_family *C)
 {
