@@ -181,8 +181,8 @@ if ("wide" %in% tables && "velmin" %in% modes) {
     }
     sides <- rep("-", 5)
     if (length(inp$pla$sizes) <= 24) {
-      without <- side_run(inp, 1)
-      with <- side_run(inp, 2000000000)
+      without <- side_run(inp, "1")
+      with <- side_run(inp, "2000000000")
       sides <- c(without$cubes, without$secs, with$cubes, with$secs, with$mb)
     }
     md_row(c(f$name, inputs_text(inp$pla), inp$pla$nout, length(inp$pla$cubes), off,
