@@ -1,7 +1,7 @@
 # Benchmark harness: runs the functions of bench/functions.R through the
 # command-line program and prints Markdown tables (see bench/README.md).
 #
-#   Rscript bench/bench.R [--cli PATH] [--tables velmin,exact]
+#   Rscript bench/bench.R [--cli PATH] [--tables velmin,exact,wide]
 #                         [--modes velmin,echo,primes,qm,multi-min,multi-full]
 #                         [--quick] [--timeout SECS] [--velmin-timeout SECS]
 #                         [--filter REGEX] [--out FILE] [--save DIR]
@@ -25,6 +25,7 @@ bench_dir <- normalizePath(dirname(script))
 root <- normalizePath(file.path(bench_dir, ".."))
 source(file.path(root, "tests/testthat/helper-pla.R"))
 source(file.path(root, "tests/testthat/helper-gen.R"))
+source(file.path(root, "tests/testthat/helper-wide.R"))
 source(file.path(bench_dir, "functions.R"))
 source(file.path(bench_dir, "runner.R"))
 
@@ -36,7 +37,7 @@ quick <- flag("--quick")
 time_limit <- as.numeric(opt("--timeout", if (quick) "10" else "60"))
 velmin_limit <- as.numeric(opt("--velmin-timeout", if (quick) "10" else "600"))
 filter <- opt("--filter", "")
-tables <- strsplit(opt("--tables", "velmin,exact"), ",")[[1]]
+tables <- strsplit(opt("--tables", "velmin,exact,wide"), ",")[[1]]
 all_modes <- c("velmin", "echo", "primes", "qm", "multi-min", "multi-full")
 modes <- strsplit(opt("--modes", paste(setdiff(all_modes, "echo"), collapse = ",")), ",")[[1]]
 if (length(bad <- setdiff(modes, all_modes))) stop("unknown mode: ", paste(bad, collapse = ", "))
@@ -143,6 +144,50 @@ if ("velmin" %in% tables && length(heuristic_modes)) {
                if (is.null(first)) "?" else format(literals(first)), fmt_secs(r), fmt_mb(r),
                s$check))
     }
+  }
+}
+
+# ---- the wide table ----------------------------------------------------------
+
+# Mode "velmin" on the wide functions, whose OFF-set is mostly past the
+# reader's bound.  Up to 24 inputs each function runs twice more, with the
+# bound at 1 (VEL_TEST_DERIVED_BOUND), so without the OFF-set, and with
+# the bound lifted, so with the whole OFF-set: the two paths side by side.
+# Checked on random minterms against the input (helper-wide.R).
+if ("wide" %in% tables && "velmin" %in% modes) {
+  emit("")
+  emit("## Wide functions, mode \"velmin\"")
+  emit("")
+  md_header(c("function", "inputs", "outputs", "input cubes", "OFF-set", "result cubes",
+              "literals", "seconds", "peak MB", "check", "without OFF-set: cubes", "seconds",
+              "with OFF-set: cubes", "seconds", "peak MB"))
+  side_run <- function(inp, bound) {
+    o <- run_cli(cli, inp$path, "velmin", time_limit = velmin_limit,
+                 extra_env = paste0("VEL_TEST_DERIVED_BOUND=", bound))
+    o$limit <- velmin_limit
+    list(cubes = if (o$status == "ok") format(length(pla_parse(o$lines)$cubes)) else o$status,
+         secs = fmt_secs(o), mb = fmt_mb(o))
+  }
+  for (f in select_functions(fns, "wide", quick, filter)) {
+    inp <- input_of(f)
+    r <- run_saved(f, "velmin")
+    echo <- run_cli(cli, inp$path, "echo", time_limit = 60)
+    off <- if (any(grepl("OFF-set is too large", echo$console))) "left out" else
+      if (echo$status == "timeout") "?" else "built"
+    s <- if (r$status == "ok") pla_parse(r$lines) else NULL
+    check <- if (is.null(s)) r$status else {
+      fails <- wide_sample(readLines(inp$path), r$lines, samples = 500)
+      if (length(fails)) "WRONG" else "ok (sampled)"
+    }
+    sides <- rep("-", 5)
+    if (length(inp$pla$sizes) <= 24) {
+      without <- side_run(inp, "1")
+      with <- side_run(inp, "2000000000")
+      sides <- c(without$cubes, without$secs, with$cubes, with$secs, with$mb)
+    }
+    md_row(c(f$name, inputs_text(inp$pla), inp$pla$nout, length(inp$pla$cubes), off,
+             if (is.null(s)) "?" else format(length(s$cubes)),
+             if (is.null(s)) "?" else format(literals(s)), fmt_secs(r), fmt_mb(r), check, sides))
   }
 }
 

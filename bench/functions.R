@@ -68,6 +68,22 @@ bench_functions <- function() {
           quick = if (k <= 4) c("velmin", "exact"))
     })
   }
+  # Wide functions: random covers of N inputs and 8 outputs, K cubes and
+  # about K / 10 don't-care cubes, whose OFF-set is mostly too large to
+  # build; and two structured ones, written as covers.
+  wide <- list(c(16, 2000), c(20, 2000), c(24, 2000), c(24, 5000), c(32, 2000), c(32, 8000),
+               c(48, 4000), c(64, 2000))
+  for (cs in wide) {
+    local({
+      n <- cs[1]; k <- cs[2]
+      add(sprintf("wide_i%d_c%d", n, k),
+          function() gen_random_cover(n, 8, k + k %/% 10, p_lit = min(0.9, 6 / n + 0.3),
+                                      p_dc = 1 / 11, seed = n),
+          "wide", quick = if (n <= 16) "wide")
+    })
+  }
+  add("comparator16", function() gen_arith_cover(16, "comparator"), "wide")
+  add("adder12", function() gen_arith_cover(12, "adder"), "wide")
   # Multiple-valued inputs after the binary ones.
   add("mv_i4_3x4", function() gen_random_pla(4, 2, "fd", seed = 7, mv = c(3, 4)),
       c("velmin", "exact"), quick = c("velmin", "exact"))

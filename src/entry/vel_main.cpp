@@ -44,6 +44,7 @@ static void vel_reset_state(void)
     sf_forget();
     sm_forget();
     cube_forget();
+    complement_forget();
 }
 
 static void unwind_run(void)
@@ -130,10 +131,17 @@ static void run_primes(PLA *P)
     P->on_set = E;
 }
 
+/* The OFF-set for the minimizers: null when it was too large to build,
+   and they decide by the ON-set and the DC-set alone. */
+static set_family *off_set_of(PLA *P)
+{
+    return P->off_set_omitted ? 0 : P->off_set;
+}
+
 static void run_exact(PLA *P, int max_extra_solutions, int grow_essentials)
 {
     int exact_cover = vel_getenv("VEL_EXACT_COVER") != 0;
-    set_family *result = minimize_exact(P->on_set, P->dc_set, P->off_set, exact_cover,
+    set_family *result = minimize_exact(P->on_set, P->dc_set, off_set_of(P), exact_cover,
                                         max_extra_solutions, grow_essentials);
     sf_free(P->on_set);
     P->on_set = result;
@@ -148,7 +156,7 @@ static int run_mode(run_state *run, const char *mode)
     run->must_verify = 1;
     if (strcmp(mode, "velmin") == 0) {
         run->saved_on_set = sf_save(P->on_set);
-        P->on_set = velmin(P->on_set, P->dc_set, P->off_set);
+        P->on_set = velmin(P->on_set, P->dc_set, off_set_of(P));
     } else if (strcmp(mode, "primes") == 0) {
         run->must_verify = 0;
         run_primes(P);
@@ -162,6 +170,10 @@ static int run_mode(run_state *run, const char *mode)
         run->saved_on_set = sf_save(P->on_set);
         run_exact(P, 49, 0);
     } else if (strcmp(mode, "echo") == 0) {
+        if (P->off_set_omitted) {
+            vel_printf("The OFF-set is too large to build, so echo writes nothing\n");
+            return 0;
+        }
         run->output_type = TYPE_F | TYPE_D | TYPE_R;
         run->must_verify = 0;
     } else {

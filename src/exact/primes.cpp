@@ -19,10 +19,30 @@
  * cubes; each full batch is reduced by containment and merged into the
  * running result at once, which bounds the memory the merge needs when the
  * halves have many primes.
+ *
+ * A wide function can have far more primes than any table could hold.
+ * When the primes of the function, or of a cofactor on the way, number
+ * more than PRIMES_BOUND, the run stops with a message that points to mode
+ * "velmin", which needs no primes.  The environment variable
+ * VEL_TEST_PRIMES_BOUND, when set to a positive number, replaces the bound;
+ * it exists for the tests.
  */
 #include "exact.h"
 
+#include <cstdlib>
+
 #define CONSENSUS_BATCH 500
+#define PRIMES_BOUND 500000
+
+static void check_primes_bound(set_family *primes)
+{
+    long bound = PRIMES_BOUND;
+    const char *test = vel_getenv("VEL_TEST_PRIMES_BOUND");
+    if (test != 0 && atol(test) > 0)
+        bound = atol(test);
+    if (primes->count > bound)
+        fatal("too many primes for an exact mode; mode \"velmin\" needs none");
+}
 
 static set_family *primes_merge(set_family *Tl, set_family *Tr, set cl, set cr);
 
@@ -91,6 +111,7 @@ set_family *primes_consensus(cube_list T)
     result = primes_merge(Tl, Tr, cl, cr);
     set_free(cl);
     set_free(cr);
+    check_primes_bound(result);
     return result;
 }
 

@@ -25,11 +25,19 @@
  *
  * G keeps F's order, so cube i of G is the reduction of cube i of F; the
  * pairing goes by those positions, never through the 16-bit sort_key.
+ *
+ * Without an OFF-set (R null: it was too large to build) both work as
+ * expand does then: for each reduced cube they build the OFF-set inside
+ * the largest cube it can grow into, from F plus D, and search against
+ * that; a reduced cube whose local OFF-set is past expand's bound yields
+ * no candidate.
  */
 #include "heuristic.h"
 
 #include "../run/options.h"
 #include "../unate/unate.h"
+
+static set_family *all_primes_care(set_family *G, set_family *F, set_family *D);
 
 set_family *last_gasp(set_family *F, set_family *D, set_family *R, cost_record *cost)
 {
@@ -55,7 +63,7 @@ set_family *super_gasp(set_family *F, set_family *D, set_family *R, cost_record 
     totals(start, TIME_REDUCE_GASP, G, cost);
 
     start = util_cpu_time();
-    set_family *G1 = all_primes(G, R);
+    set_family *G1 = R != 0 ? all_primes(G, R) : all_primes_care(G, F, D);
     totals(start, TIME_EXPAND_GASP, G1, cost);
     sf_free(G);
 
@@ -120,8 +128,11 @@ static void gasp_essen_parts(part_columns *R, set_family *G, set RAISE, set FREE
     }
 }
 
+/* The candidates of reduced cube i against the OFF-set columns R.  upper,
+   when not null, bounds the parts that may be raised: R then stands for
+   the OFF-set inside it only. */
 static void expand1_gasp_columns(set_family *G, set_family *D, part_columns *R, set_family *F,
-                                 int i, set_family **G1)
+                                 int i, set_family **G1, set upper)
 {
     set RAISE = set_new(cube.num_parts);
     set FREESET = set_new(cube.num_parts);
@@ -145,6 +156,8 @@ static void expand1_gasp_columns(set_family *G, set_family *D, part_columns *R, 
 
     set_copy(RAISE, GETSET(G, i));
     set_diff(FREESET, cube.all_parts, RAISE);
+    if (upper != 0)
+        set_and(FREESET, FREESET, upper);
     gasp_essen_parts(R, G, RAISE, FREESET);
     essen_raising_columns(R, RAISE, FREESET);
 
@@ -164,7 +177,10 @@ static void expand1_gasp_columns(set_family *G, set_family *D, part_columns *R, 
         cubelist_free(F1D);
         sf_free(F1);
 
-        if (feasibly_covered_columns(R, need, RAISE, temp)) {
+        /* Past upper RAISE plus need cannot stay inside the function, and
+           R says nothing there. */
+        bool inside = upper == 0 || setp_implies(need, upper);
+        if (inside && feasibly_covered_columns(R, need, RAISE, temp)) {
             set_or(temp, RAISE, need);
             RESET(temp, FLAG_PRIME);
             *G1 = sf_addset(*G1, temp);
@@ -181,17 +197,46 @@ void expand1_gasp(set_family *G, set_family *D, set_family *R, set_family *F, in
                   set_family **G1)
 {
     part_columns *RC = pcol_new(R);
-    expand1_gasp_columns(G, D, RC, F, i, G1);
+    expand1_gasp_columns(G, D, RC, F, i, G1, 0);
     pcol_put_flags(RC);
     pcol_free(RC);
 }
 
+/* expand_gasp with no OFF-set: each reduced cube against the OFF-set inside
+   its largest expansion. */
+static set_family *expand_gasp_care(set_family *G, set_family *D, set_family *F)
+{
+    set_family *G1 = sf_new(10, cube.num_parts);
+    set_family *C = sf_join(F, D);
+    care_cover K;
+    care_open(&K, C);
+    set upper = set_new(cube.num_parts);
+    for (int i = 0; i < G->count; i++) {
+        care_upper(&K, GETSET(G, i), cube.no_parts, upper);
+        set_family *R = care_off_set(&K, upper);
+        if (R == 0)
+            continue;
+        part_columns *RC = pcol_new(R);
+        expand1_gasp_columns(G, D, RC, F, i, &G1, upper);
+        pcol_free(RC);
+        sf_free(R);
+    }
+    set_free(upper);
+    care_close(&K);
+    G1 = sf_dupl(G1);
+    G1 = expand_care(G1, C, 0);
+    sf_free(C);
+    return G1;
+}
+
 set_family *expand_gasp(set_family *G, set_family *D, set_family *R, set_family *F)
 {
+    if (R == 0)
+        return expand_gasp_care(G, D, F);
     set_family *G1 = sf_new(10, cube.num_parts);
     part_columns *RC = pcol_new(R);
     for (int i = 0; i < G->count; i++)
-        expand1_gasp_columns(G, D, RC, F, i, &G1);
+        expand1_gasp_columns(G, D, RC, F, i, &G1, 0);
     if (G->count > 0)
         pcol_put_flags(RC);
     pcol_free(RC);
@@ -206,6 +251,44 @@ set_family *irred_gasp(set_family *F, set_family *D, set_family *G1)
         return F;
     }
     return irredundant(sf_append(F, G1), D);
+}
+
+/* all_primes with no OFF-set: the primes of each reduced cube against the
+   OFF-set inside its largest expansion, from F plus D.  A reduced cube
+   whose local OFF-set is past expand's bound adds none: F covers it. */
+static set_family *all_primes_care(set_family *G, set_family *F, set_family *D)
+{
+    set_family *P = sf_new(G->count, cube.num_parts);
+    set_family *C = sf_join(F, D);
+    care_cover K;
+    care_open(&K, C);
+    set RAISE = set_new(cube.num_parts);
+    set FREESET = set_new(cube.num_parts);
+    set p, last;
+    FOREACH_SET(G, p, last) {
+        if (TESTP(p, FLAG_PRIME)) {
+            P = sf_addset(P, p);
+            continue;
+        }
+        care_upper(&K, p, cube.no_parts, FREESET);
+        set_family *R = care_off_set(&K, FREESET);
+        if (R == 0)
+            continue;
+        set_copy(RAISE, p);
+        set_diff(FREESET, FREESET, RAISE);
+        part_columns *RC = pcol_new(R);
+        pcol_activate_all(RC);
+        gasp_essen_parts(RC, 0, RAISE, FREESET);
+        pcol_put_flags(RC);
+        pcol_free(RC);
+        P = sf_append(P, find_all_primes(R, RAISE, FREESET));
+        sf_free(R);
+    }
+    set_free(RAISE);
+    set_free(FREESET);
+    care_close(&K);
+    sf_free(C);
+    return P;
 }
 
 set_family *all_primes(set_family *G, set_family *R)

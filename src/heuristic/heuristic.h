@@ -48,6 +48,34 @@ set_family *velmin(set_family *F, set_family *D1, set_family *R);
    raised.  R's FLAG_ACTIVE flags and active_count are left meaningless. */
 set_family *expand(set_family *F, set_family *R, int nonsparse);
 
+/* The same expansion with no OFF-set: every raise keeps the cube inside
+   C, a cover of ON-set plus DC-set that stays unchanged during the call
+   (F's cubes may be among its cubes only as copies). */
+set_family *expand_care(set_family *F, set_family *C, int nonsparse);
+
+/* expand(F, R, nonsparse), or, R null (the OFF-set was too large to
+   build), expand_care against F plus D. */
+set_family *expand_in(set_family *F, set_family *D, set_family *R, int nonsparse);
+
+/* A cover of ON-set plus DC-set made ready for implicant tests: its cube
+   list and the list's part columns.  care_open only references C, which
+   must outlive the care cover and not change. */
+struct care_cover {
+    cube_list list;
+    part_columns *columns;
+    long off_bound; /* the bound on care_off_set, in cubes */
+};
+void care_open(care_cover *K, set_family *C);
+void care_close(care_cover *K);
+/* True when the cube q lies inside K's cover. */
+bool care_covers(care_cover *K, set q);
+/* UPPER := c plus every part outside c and FIXED_LOW whose raise alone
+   keeps c inside K's cover. */
+void care_upper(care_cover *K, set c, set FIXED_LOW, set UPPER);
+/* A new cover of the OFF-set inside UPPER (every cube inside UPPER), or
+   null when that set would need more than K's bound. */
+set_family *care_off_set(care_cover *K, set UPPER);
+
 /* Expand the single cube c (a cube of CC) into a prime left in RAISE; marks
    FLAG_COVERED on the CC cubes covered on the way and counts them in
    *num_covered.  The other working cubes are the caller's scratch. */

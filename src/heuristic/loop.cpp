@@ -65,7 +65,7 @@ static set_family *velmin_improve(set_family *F, set_family *D, set_family *R,
             totals(start, TIME_REDUCE, F, cost);
 
             start = util_cpu_time();
-            F = expand(F, R, 0);
+            F = expand_in(F, D, R, 0);
             totals(start, TIME_EXPAND, F, cost);
 
             start = util_cpu_time();
@@ -116,7 +116,7 @@ static set_family *velmin_attempt(set_family *F, set_family *D1, set_family *R)
     }
 
     start = util_cpu_time();
-    F = expand(F, R, 0);
+    F = expand_in(F, D, R, 0);
     totals(start, TIME_EXPAND, F, &cost);
     start = util_cpu_time();
     F = irredundant(F, D);

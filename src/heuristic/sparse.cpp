@@ -48,7 +48,7 @@ set_family *make_sparse(set_family *F, set_family *D, set_family *R)
         copy_cost(&cost, &best_cost);
 
         start = util_cpu_time();
-        F = expand(F, R, 1);
+        F = expand_in(F, D, R, 1);
         totals(start, TIME_RAISE_IN, F, &cost);
         if (cost.total_literals == best_cost.total_literals) break;
         copy_cost(&cost, &best_cost);

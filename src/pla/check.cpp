@@ -81,6 +81,10 @@ int check_consistency(PLA *P, int verbose)
                                   "Some minterm(s) belong to both the ON-SET and DC-SET !\n",
                                   "ON-SET and DC-SET are disjoint\n"))
         result = 1;
+    /* An OFF-set left out for its size is the complement of the other two:
+       disjoint from them, and together with them the universe. */
+    if (P->off_set_omitted)
+        return result;
     if (report_overlap(P->on_set, P->off_set,
                        "Some minterm(s) belong to both the ON-SET and OFF-SET !\n",
                        "ON-SET and OFF-SET are disjoint\n"))

@@ -73,7 +73,10 @@ struct symbolic_decl {
 struct PLA {
     set_family *on_set;  /* ON-set; after a mode, the first of the result chain */
     set_family *dc_set;  /* DC-set */
-    set_family *off_set; /* OFF-set */
+    set_family *off_set; /* OFF-set; empty when off_set_omitted */
+    int off_set_omitted; /* 1: the OFF-set to derive was past its bound and
+                            was not built; it is the complement of ON-set
+                            plus DC-set, which the run uses instead */
     char *file_name;     /* copy of the input path, or null */
     int pla_type;        /* TYPE_* bits: which sets the cube lines carry */
     set phase;           /* full cube minus the outputs of phase 0, or null */

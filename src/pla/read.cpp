@@ -8,11 +8,39 @@
  * complementation, and maps the symbolic declarations into ordinary
  * multiple-valued variables.  A symbolic output mapping rewrites the ON-set,
  * so the OFF-set is complemented again after it.
+ *
+ * A derived set can be far larger than the sets it comes from: the OFF-set
+ * of a random cover over 24 inputs has hundreds of times as many cubes as
+ * the cover.  So the complement is given a bound, derived_set_bound, and
+ * is given up as soon as it passes it.  An OFF-set past the bound is not
+ * built at all: the record says so (off_set_omitted, off_set left empty)
+ * and the modes that can work without it decide by the ON-set and the
+ * DC-set alone.  An ON-set or DC-set past the bound ends the run with a
+ * message, since every mode needs those sets.
  */
 #include "../run/options.h"
 #include "../run/stats.h"
 #include "../unate/unate.h"
 #include "pla.h"
+
+#include <cstdlib>
+
+/* The bound on a derived set: DERIVED_BOUND_PER_CUBE cubes for each cube of
+   the sets it is derived from, and never less than DERIVED_BOUND_MIN.  The
+   environment variable VEL_TEST_DERIVED_BOUND, when set to a positive
+   number, replaces it; it exists for the tests, which use it to send small
+   functions past the bound. */
+#define DERIVED_BOUND_PER_CUBE 50
+#define DERIVED_BOUND_MIN 100000
+
+static long derived_set_bound(set_family *A, set_family *B)
+{
+    const char *test = vel_getenv("VEL_TEST_DERIVED_BOUND");
+    if (test != 0 && atol(test) > 0)
+        return atol(test);
+    long bound = DERIVED_BOUND_PER_CUBE * ((long)A->count + (long)B->count);
+    return bound > DERIVED_BOUND_MIN ? bound : DERIVED_BOUND_MIN;
+}
 #include "symbolic.h"
 
 /* Merge the next-state variable of a state machine into the outputs.
@@ -39,9 +67,24 @@ static int fold_state_machine(PLA *P)
     return 1;
 }
 
+/* A new cover of the complement of A and B, or null when it is past the
+   bound. */
 static set_family *complement_of(set_family *A, set_family *B)
 {
-    return complement(cube2list(A, B));
+    return complement_bounded(cube2list(A, B), derived_set_bound(A, B));
+}
+
+/* The OFF-set as the complement of ON-set and DC-set, or, past the bound,
+   an empty cover with off_set_omitted set. */
+static void derive_off_set(PLA *P)
+{
+    set_family *R = complement_of(P->on_set, P->dc_set);
+    sf_free(P->off_set);
+    P->off_set_omitted = R == 0;
+    P->off_set = R != 0 ? R : sf_new(0, cube.num_parts);
+    if (P->off_set_omitted && trace)
+        vel_printf("# OFF-set past its bound of %ld cubes: not built\n",
+                   derived_set_bound(P->on_set, P->dc_set));
 }
 
 /* Derive at most one set, by the whole of pla_type. */
@@ -49,17 +92,20 @@ static void derive_missing_set(PLA *P, int need_dc_set, int need_off_set)
 {
     int type = P->pla_type;
     if (need_off_set && (type == TYPE_F || type == (TYPE_F | TYPE_D))) {
-        set_family *R = complement_of(P->on_set, P->dc_set);
-        sf_free(P->off_set);
-        P->off_set = R;
+        derive_off_set(P);
     } else if (need_dc_set && type == (TYPE_F | TYPE_R)) {
         set_family *X = d1merge(sf_join(P->on_set, P->off_set), cube.num_vars - 1);
-        set_family *D = complement(cube1list(X));
+        cube_list T = cube1list(X);
+        set_family *D = complement_bounded(T, derived_set_bound(X, P->dc_set));
         sf_free(X);
+        if (D == 0)
+            fatal("the DC-set to derive from ON-set and OFF-set is too large to build");
         sf_free(P->dc_set);
         P->dc_set = D;
     } else if (type == TYPE_R || type == (TYPE_D | TYPE_R)) {
         set_family *F = complement_of(P->dc_set, P->off_set);
+        if (F == 0)
+            fatal("the ON-set to derive from DC-set and OFF-set is too large to build");
         sf_free(P->on_set);
         P->on_set = F;
     }
@@ -98,13 +144,16 @@ int read_pla(FILE *fp, int need_dc_set, int need_off_set, int type, PLA **PLA_re
             print_trace(P->on_set, "MAP-INPUT  ", util_cpu_time() - start);
     }
     if (P->symbolic_output != 0) {
+        if (P->off_set_omitted)
+            fatal("the OFF-set of the symbolic outputs is too large to build");
         start = util_cpu_time();
         map_output_symbolic(P);
         if (trace)
             print_trace(P->on_set, "MAP-OUTPUT ", util_cpu_time() - start);
         start = util_cpu_time();
-        sf_free(P->off_set);
-        P->off_set = complement_of(P->on_set, P->dc_set);
+        derive_off_set(P);
+        if (P->off_set_omitted)
+            fatal("the OFF-set of the symbolic outputs is too large to build");
         totals(start, TIME_COMPL, P->off_set, &cost);
     }
     return 1;

@@ -23,6 +23,28 @@
 
 #include "../cube/columns.h"
 
+/* The bound of complement_bounded: 0 for none; complement_over is set once
+   some partial complement has grown past it, and every level then returns
+   at once.  A partial complement never has more cubes than the complement
+   it becomes part of (a merge keeps every cube of its left half and the
+   cubes of the right half it cannot join), so the first partial result past
+   the bound shows that the whole one is past it too. */
+static long complement_bound = 0;
+static bool complement_over = false;
+
+static set_family *check_bound(set_family *result)
+{
+    if (complement_bound > 0 && result->count > complement_bound)
+        complement_over = true;
+    return result;
+}
+
+void complement_forget(void)
+{
+    complement_bound = 0;
+    complement_over = false;
+}
+
 set_family *single_cube_complement(set p)
 {
     set missing = cube.scratch[7];
@@ -178,6 +200,13 @@ static set_family *complement_split(cube_list T)
 
     set_family *L = complement(scofactor(T, cl, v));
     set_family *R = complement(scofactor(T, cr, v));
+    if (complement_over) {
+        sf_free(L);
+        sf_free(R);
+        set_free(cl);
+        set_free(cr);
+        return sf_new(0, cube.num_parts);
+    }
     long nl = L->count, nr = R->count;
     int strategy = nl * nr > (nl + nr) * m ? 1 : 0;
     set_family *result = merge_complements(T, L, R, cl, cr, v, strategy);
@@ -194,7 +223,9 @@ set_family *complement(cube_list T)
     set c = T[0];
     set_family *result;
 
-    if (m == 0) {
+    if (complement_over) {
+        result = sf_new(0, cube.num_parts);
+    } else if (m == 0) {
         result = sf_new(1, cube.num_parts);
         sf_addset(result, cube.all_parts);
     } else if (m == 1) {
@@ -212,7 +243,7 @@ set_family *complement(cube_list T)
             set_diff(u, cube.all_parts, u);
             set_or(c, c, u);
             set_free(u);
-            return sf_append(complement(T), K);
+            return check_bound(sf_append(complement(T), K));
         }
         set_free(u);
 
@@ -225,11 +256,26 @@ set_family *complement(cube_list T)
             U = unate_compl(U);
             result = map_unate_to_cover(U);
             sf_free(U);
-            return result;
+            return check_bound(result);
         } else {
             result = complement_split(T);
         }
     }
     cubelist_free(T);
+    return check_bound(result);
+}
+
+set_family *complement_bounded(cube_list T, long bound)
+{
+    complement_bound = bound;
+    complement_over = false;
+    set_family *result = complement(T);
+    bool over = complement_over;
+    complement_bound = 0;
+    complement_over = false;
+    if (over) {
+        sf_free(result);
+        return 0;
+    }
     return result;
 }

@@ -136,6 +136,14 @@ int cubelist_partition(cube_list T, cube_list *A, cube_list *B);
 /* A new cover of the complement of T's cover.  T is released. */
 set_family *complement(cube_list T);
 
+/* complement(T), given up as soon as a partial complement holds more than
+   bound cubes (bound > 0): then null, with everything built released.  T
+   is released either way. */
+set_family *complement_bounded(cube_list T, long bound);
+
+/* Forget the bound of a complement_bounded that fatal() cut short. */
+void complement_forget(void);
+
 /* One cube per variable in which p is not full, in variable order: full in
    every other variable, holding in that variable exactly the parts missing
    from p.  Uses scratch slot 7. */

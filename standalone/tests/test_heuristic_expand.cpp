@@ -65,9 +65,10 @@ void check_expansion(const function &f, const tcover &F, set_family *G, bool non
     }
 }
 
-} // namespace
-
-TEST(HeuristicExpand, RandomFunctionsGivePrimesCoveringTheInput)
+/* Run expansion on every random case, both with and without nonsparse:
+   expand_with(f, F, R, nonsparse) returns the expanded cover of the input
+   cubes F, given the OFF-set cubes R, and check_expansion judges it. */
+template <class Expand> void expand_random_cases(Expand expand_with)
 {
     for (const expand_case &tc : random_cases) {
         for (int nonsparse = 0; nonsparse <= 1; nonsparse++) {
@@ -80,17 +81,48 @@ TEST(HeuristicExpand, RandomFunctionsGivePrimesCoveringTheInput)
                 function f = random_function(s, rng, tc.pct_on, tc.pct_dc);
                 tcover F, R;
                 make_covers(f, tc.off_stop, rng, F, R);
-
-                set_family *Rf = to_family(R);
-                set_family *G = expand(to_family(F), Rf, nonsparse);
+                set_family *G = expand_with(f, F, R, nonsparse, rng);
                 check_expansion(f, F, G, nonsparse != 0);
                 sf_free(G);
-                sf_free(Rf);
                 space_teardown();
                 EXPECT_EQ(vel_alloc_count(), before);
             }
         }
     }
+}
+
+} // namespace
+
+TEST(HeuristicExpand, RandomFunctionsGivePrimesCoveringTheInput)
+{
+    expand_random_cases([](const function &, const tcover &F, const tcover &R, int nonsparse,
+                           std::mt19937 &) {
+        set_family *Rf = to_family(R);
+        set_family *G = expand(to_family(F), Rf, nonsparse);
+        sf_free(Rf);
+        return G;
+    });
+}
+
+/* Without an OFF-set: the same promises, each raise decided against a
+   cover of ON-set plus DC-set, through the local OFF-set of each cube and,
+   with VEL_TEST_LOCAL_OFF_BOUND at 1, mostly through the greedy growth. */
+TEST(HeuristicExpand, WithoutOffSetGivesPrimesCoveringTheInput)
+{
+    auto against_care = [](const function &f, const tcover &F, const tcover &, int nonsparse,
+                           std::mt19937 &rng) {
+        tcover care = random_cover(f, 1, 6, rng, 30);
+        tcover dc = random_cover(f, 2, 6, rng, 30);
+        care.insert(care.end(), dc.begin(), dc.end());
+        set_family *C = to_family(care);
+        set_family *G = expand_care(to_family(F), C, nonsparse);
+        sf_free(C);
+        return G;
+    };
+    expand_random_cases(against_care);
+    setenv("VEL_TEST_LOCAL_OFF_BOUND", "1", 1);
+    expand_random_cases(against_care);
+    unsetenv("VEL_TEST_LOCAL_OFF_BOUND");
 }
 
 TEST(HeuristicExpand, EmptyOffSetGivesTheFullCube)

@@ -169,6 +169,35 @@ TEST_P(UnateRandom, CubeContainmentAnswersRight)
     EXPECT_GT(yes, 0) << k.name;
 }
 
+/* complement_bounded gives up exactly when the complement has more cubes
+   than the bound, and otherwise gives the very cover complement gives. */
+TEST_P(UnateRandom, BoundedComplementStopsPastTheBound)
+{
+    const geometry_case &k = GetParam();
+    Layout g(k.binary, k.mv);
+    setup_geometry(g);
+    Rng rng(505);
+    int stopped = 0;
+    for (int trial = 0; trial < k.trials; trial++) {
+        set_family *F = random_cover_for_trial(rng, g, trial);
+        set_family *C = complement(cube1list(F));
+        if (C->count > 1) {
+            EXPECT_EQ(complement_bounded(cube1list(F), C->count - 1), nullptr)
+                << k.name << " trial " << trial;
+            stopped++;
+        }
+        set_family *B = complement_bounded(cube1list(F), C->count > 0 ? C->count : 1);
+        ASSERT_NE(B, nullptr) << k.name << " trial " << trial;
+        ASSERT_EQ(B->count, C->count);
+        for (int i = 0; i < C->count; i++)
+            EXPECT_TRUE(setp_equal(GETSET(B, i), GETSET(C, i))) << k.name << " trial " << trial;
+        sf_free(B);
+        sf_free(C);
+        sf_free(F);
+    }
+    EXPECT_GT(stopped, 0) << k.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Geometries, UnateRandom, testing::ValuesIn(random_geometries()),
                          [](const testing::TestParamInfo<geometry_case> &info) {
                              return std::string(info.param.name);

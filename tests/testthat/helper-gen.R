@@ -113,6 +113,58 @@ gen_arith <- function(k, what = c("adder", "multiplier", "comparator")) {
   truth_to_pla(tv, rep(2L, n), "f")
 }
 
+# The same arithmetic functions as covers rather than truth tables, for
+# operands too wide for one line per minterm: a (inputs 1 to k, low bit
+# first), b (inputs k + 1 to 2k).  Each output's cubes are disjoint and
+# built bit by bit from the low end:
+#   adder: the carry out of bits 0..i is on in C_i = {a_i b_i} + {a_i != b_i} C_(i-1)
+#          and off in N_i = {a_i' b_i'} + {a_i != b_i} N_(i-1); sum bit i is
+#          {a_i = b_i} C_(i-1) + {a_i != b_i} N_(i-1), the top output C_(k-1);
+#   comparator: a > b over bits 0..i in G_i = {a_i b_i'} + {a_i = b_i} G_(i-1),
+#          a < b likewise, a = b in E_i = {a_i = b_i} E_(i-1);
+# outputs as gen_arith orders them.
+gen_arith_cover <- function(k, what = c("adder", "comparator")) {
+  what <- match.arg(what)
+  at <- function(cubes, i, pairs) {
+    unlist(lapply(pairs, function(ab) lapply(cubes, function(cb) {
+      cb[i + 1] <- substr(ab, 1, 1)
+      cb[k + i + 1] <- substr(ab, 2, 2)
+      cb
+    })), recursive = FALSE)
+  }
+  full <- list(rep("-", 2 * k))
+  differ <- c("10", "01")
+  same <- c("00", "11")
+  outputs <- list()
+  if (what == "adder") {
+    C <- list()
+    N <- full
+    for (i in 0:(k - 1)) {
+      outputs[[i + 1]] <- c(at(C, i, same), at(N, i, differ))
+      C_next <- c(at(full, i, "11"), at(C, i, differ))
+      N <- c(at(full, i, "00"), at(N, i, differ))
+      C <- C_next
+    }
+    outputs[[k + 1]] <- C
+  } else {
+    G <- list()
+    L <- list()
+    E <- full
+    for (i in 0:(k - 1)) {
+      G <- c(at(full, i, "10"), at(G, i, same))
+      L <- c(at(full, i, "01"), at(L, i, same))
+      E <- at(E, i, same)
+    }
+    outputs <- list(L, E, G)
+  }
+  nout <- length(outputs)
+  body <- unlist(lapply(seq_len(nout), function(o) {
+    out <- paste(replace(rep("0", nout), o, "1"), collapse = "")
+    vapply(outputs[[o]], function(cb) paste(paste(cb, collapse = ""), out), "")
+  }))
+  c(pla_header(rep(2L, 2 * k), nout, "f"), sprintf(".p %d", length(body)), body, ".e")
+}
+
 write_pla_lines <- function(lines, dir = tempdir()) {
   path <- tempfile("fn", tmpdir = dir, fileext = ".pla")
   writeLines(lines, path)

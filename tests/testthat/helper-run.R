@@ -8,7 +8,7 @@ run_mode <- function(mode, lines = NULL, path = NULL, env = character()) {
     path <- file.path(wd, "input.pla")
     writeLines(lines, path)
   }
-  old_env <- Sys.getenv(c("VEL_VERBOSE_DEBUG", "VEL_EXACT_COVER"), unset = NA)
+  old_env <- Sys.getenv(unique(c("VEL_VERBOSE_DEBUG", "VEL_EXACT_COVER", names(env))), unset = NA)
   on.exit({
     for (nm in names(old_env)) {
       if (is.na(old_env[[nm]])) Sys.unsetenv(nm) else do.call(Sys.setenv, as.list(old_env[nm]))
