@@ -52,6 +52,19 @@ static int take_essentials(sparse_matrix *A, cover_solution *select, int bound)
     return n;
 }
 
+int sm_reduce(sparse_matrix *A, cover_solution *select, int bound)
+{
+    int cols_gone, essentials, rows_gone;
+    do {
+        cols_gone = sm_col_dominance(A);
+        essentials = take_essentials(A, select, bound);
+        if (essentials < 0)
+            return 0;
+        rows_gone = sm_row_dominance(A);
+    } while (cols_gone || essentials || rows_gone);
+    return 1;
+}
+
 /* The branching column: among the columns of the rows in indep, the one
    with the greatest sum of 1 / (count - 1) over its rows, the lowest
    number on ties; -1 when there is none.  Every row has count 2 or more
@@ -134,15 +147,7 @@ cover_solution *sm_mincov(sparse_matrix *A, cover_solution *select, int lower_bo
 {
     for (;;) {
         vel_check_interrupt_work(A->row_count + A->col_count);
-        int cols_gone, essentials, rows_gone;
-        do {
-            cols_gone = sm_col_dominance(A);
-            essentials = take_essentials(A, select, bound);
-            if (essentials < 0)
-                return 0;
-            rows_gone = sm_row_dominance(A);
-        } while (cols_gone || essentials || rows_gone);
-        if (select->cost >= bound)
+        if (!sm_reduce(A, select, bound) || select->cost >= bound)
             return 0;
 
         cover_solution *reduced;
