@@ -15,7 +15,7 @@
 #'
 #' @param paths a character vector of PLA files.
 #' @param ... arguments passed on to [minimize()]: `mode`, `exact`,
-#'   `verbose`.
+#'   `verbose`, `time_limit`.
 #' @param cl `NULL` to work in this session, or a cluster made by
 #'   [parallel::makeCluster()] or [parallel::makePSOCKcluster()].
 #' @return A list with one element per path, in the order of `paths` and

@@ -23,8 +23,10 @@
 #'
 #' Each call runs in a temporary directory of its own, which is removed
 #' afterwards; the working directory and the environment variables
-#' `VEL_EXACT_COVER` and `VEL_VERBOSE_DEBUG` are set for the call from
-#' `exact` and `verbose` and restored afterwards, also after an error.
+#' `VEL_EXACT_COVER`, `VEL_PROVE_MINIMUM` (mode `"velmin"`),
+#' `VEL_TIME_LIMIT`, `VEL_REPORT_PROOF` and `VEL_VERBOSE_DEBUG` are set for
+#' the call from `exact`, `time_limit` and `verbose` and restored
+#' afterwards, also after an error.
 #'
 #' What the minimizer prints becomes R conditions. Errors (an unreadable or
 #' malformed file, an input whose ON-set, don't-care set and OFF-set overlap
@@ -39,7 +41,14 @@
 #' @param x the function: a path, PLA text, a `pla` object, or a truth
 #'   table as a data frame or matrix.
 #' @param mode the mode, one of the values above.
-#' @param exact if `TRUE`, the exact modes use exact covering.
+#' @param exact if `TRUE`, the exact modes use exact covering, and mode
+#'   `"velmin"` improves its heuristic cover to a proven minimum where it
+#'   can within `time_limit`: the exact covering of all primes, started from
+#'   the heuristic cover, replaces it when smaller.
+#' @param time_limit seconds (decimals allowed) that the exact covering may
+#'   take, counted from the start of the run; `Inf` for no limit. When the
+#'   limit cuts the search, the best cover found so far is returned (valid
+#'   and verified), and the `cost` table says it is not proven.
 #' @param verbose if `TRUE`, the minimizer's summary, trace and timing lines
 #'   are shown as messages.
 #' @param outputs for a truth table, its output columns (names or
@@ -47,7 +56,11 @@
 #' @return An object of class `velmin_result`: a list with `mode`,
 #'   `solutions` (a list of `pla` objects; for `"primes"` named `essential`,
 #'   `partially_redundant` and `totally_redundant`), `cost` (a data frame
-#'   with one row per solution, see [pla_cost()]), `input` (the function as
+#'   with one row per solution, see [pla_cost()], and the columns `proven`,
+#'   TRUE for a proven minimum number of cubes, FALSE when not proven, NA
+#'   where no search was made, as in `"primes"` and `"echo"`, and
+#'   `lower_bound`, the number of cubes no cover can go below, NA without
+#'   a search), `input` (the function as
 #'   read, a `pla` of type `"fdr"`) and `console` (the lines printed).
 #' @seealso [expressions()], [plot.velmin_result()], [minimize_files()].
 #' @examples
@@ -63,13 +76,19 @@
 #' minimize(c(".i 2", ".o 1", "11 1", "10 1", ".e"))$solutions[[1]]
 #' @export
 minimize <- function(x, mode = c("velmin", "primes", "qm", "multi-full", "multi-min", "echo"),
-                     exact = FALSE, verbose = FALSE, outputs = NULL) {
+                     exact = FALSE, verbose = FALSE, outputs = NULL, time_limit = Inf) {
   mode <- match.arg(mode)
   check_flag(exact, "exact")
   check_flag(verbose, "verbose")
+  if (!is.numeric(time_limit) || length(time_limit) != 1L || is.na(time_limit) ||
+      time_limit < 0) {
+    stop("`time_limit` must be a number of seconds, at least 0 (Inf for no limit)",
+         call. = FALSE)
+  }
   input <- prepare_input(x, outputs)
   on.exit(unlink(input$cleanup, recursive = TRUE), add = TRUE)
-  run <- run_engine(mode, input$path, exact = exact, verbose = verbose)
+  run <- run_engine(mode, input$path, exact = exact, verbose = verbose,
+                    time_limit = time_limit)
   signal_console(run$console, echoes = input_echoes(input$path), verbose = verbose,
                  wrote_output = !is.null(run$out))
   solutions <- solution_plas(run$out)
@@ -88,7 +107,32 @@ minimize <- function(x, mode = c("velmin", "primes", "qm", "multi-full", "multi-
     solutions <- lapply(solutions, adopt_names, from = input$pla)
     function_read <- adopt_names(function_read, input$pla)
   }
-  new_velmin_result(mode, solutions, function_read, run$console)
+  res <- new_velmin_result(mode, solutions, function_read, run$console)
+  res$cost <- cbind(res$cost, proof_columns(run$out, length(solutions)))
+  res
+}
+
+# The proof line of every solution ("# proof: ..." before its cubes) as the
+# cost columns `proven` and `lower_bound`: TRUE and the cubes for a proven
+# minimum, FALSE and the bound for the best found, NA otherwise.
+proof_columns <- function(out, n) {
+  starts <- grep("^\\.solution[[:space:]]", out)
+  chunk <- if (length(starts)) findInterval(seq_along(out), starts) else rep(1L, length(out))
+  proven <- rep(NA, n)
+  lower <- rep(NA_integer_, n)
+  re <- "^# proof: (minimum|best found|none), ([0-9]+) cubes(, lower bound ([0-9]+))?$"
+  for (k in grep(re, out)) {
+    if (chunk[k] < 1L || chunk[k] > n) next
+    m <- regmatches(out[k], regexec(re, out[k]))[[1]]
+    if (m[2] == "minimum") {
+      proven[chunk[k]] <- TRUE
+      lower[chunk[k]] <- as.integer(m[3])
+    } else if (m[2] == "best found") {
+      proven[chunk[k]] <- FALSE
+      lower[chunk[k]] <- as.integer(m[5])
+    }
+  }
+  data.frame(proven = proven, lower_bound = lower)
 }
 
 check_flag <- function(x, name) {
@@ -129,11 +173,12 @@ prepare_input <- function(x, outputs) {
 }
 
 # Run the entry once in a fresh directory with exactly the environment asked
-# for; whatever happens, the working directory, the two variables and the
+# for; whatever happens, the working directory, the variables and the
 # directory are restored or removed.  Returns the console lines and the
 # lines of "veltemp.out" (NULL when it was not written).
-run_engine <- function(mode, path, exact, verbose) {
-  vars <- c("VEL_EXACT_COVER", "VEL_VERBOSE_DEBUG")
+run_engine <- function(mode, path, exact, verbose, time_limit = Inf) {
+  vars <- c("VEL_EXACT_COVER", "VEL_VERBOSE_DEBUG", "VEL_PROVE_MINIMUM", "VEL_TIME_LIMIT",
+            "VEL_REPORT_PROOF")
   saved <- Sys.getenv(vars, unset = NA, names = TRUE)
   wd <- tempfile("velmin-run")
   dir.create(wd)
@@ -145,7 +190,10 @@ run_engine <- function(mode, path, exact, verbose) {
   }, add = TRUE)
   Sys.unsetenv(vars)
   if (exact) Sys.setenv(VEL_EXACT_COVER = "1")
+  if (exact && mode == "velmin") Sys.setenv(VEL_PROVE_MINIMUM = "1")
+  if (is.finite(time_limit)) Sys.setenv(VEL_TIME_LIMIT = format(time_limit, digits = 15))
   if (verbose) Sys.setenv(VEL_VERBOSE_DEBUG = "1")
+  Sys.setenv(VEL_REPORT_PROOF = "1")
   console <- utils::capture.output(vel_main(mode, path))
   out <- if (file.exists("veltemp.out")) readLines("veltemp.out", warn = FALSE) else NULL
   list(console = console, out = out)
@@ -187,8 +235,9 @@ warning_patterns <- c("^warning\\): input line #[0-9]+ ignored$",
                       "^declared size of variable [0-9]+ \\(counting from variable 0\\) is too small$",
                       "^QCA 'c' term not yet supported\\.$")
 
-# Turn the console of one run into conditions: warnings and (verbose)
-# messages in the order printed, then an error when the run failed.
+# Turn the console of one run into conditions: warnings and messages (the
+# time limit's line, and with verbose every other line) in the order
+# printed, then an error when the run failed.
 signal_console <- function(console, echoes, verbose, wrote_output) {
   failed <- character()
   i <- 1L
@@ -209,7 +258,7 @@ signal_console <- function(console, echoes, verbose, wrote_output) {
       }
       warning(structure(class = c("velmin_warning", "warning", "condition"),
                         list(message = text, call = NULL)))
-    } else if (verbose && !line %in% echoes) {
+    } else if (grepl("^Time limit reached: ", line) || (verbose && !line %in% echoes)) {
       message(structure(class = c("velmin_message", "message", "condition"),
                         list(message = paste0(line, "\n"), call = NULL)))
     }

@@ -9,7 +9,8 @@ minimize(
   mode = c("velmin", "primes", "qm", "multi-full", "multi-min", "echo"),
   exact = FALSE,
   verbose = FALSE,
-  outputs = NULL
+  outputs = NULL,
+  time_limit = Inf
 )
 }
 \arguments{
@@ -18,19 +19,31 @@ table as a data frame or matrix.}
 
 \item{mode}{the mode, one of the values above.}
 
-\item{exact}{if \code{TRUE}, the exact modes use exact covering.}
+\item{exact}{if \code{TRUE}, the exact modes use exact covering, and mode
+\code{"velmin"} improves its heuristic cover to a proven minimum where it
+can within \code{time_limit}: the exact covering of all primes, started from
+the heuristic cover, replaces it when smaller.}
 
 \item{verbose}{if \code{TRUE}, the minimizer's summary, trace and timing lines
 are shown as messages.}
 
 \item{outputs}{for a truth table, its output columns (names or
 positions); by default the last column.}
+
+\item{time_limit}{seconds (decimals allowed) that the exact covering may
+take, counted from the start of the run; \code{Inf} for no limit. When the
+limit cuts the search, the best cover found so far is returned (valid
+and verified), and the \code{cost} table says it is not proven.}
 }
 \value{
 An object of class \code{velmin_result}: a list with \code{mode},
 \code{solutions} (a list of \code{pla} objects; for \code{"primes"} named \code{essential},
 \code{partially_redundant} and \code{totally_redundant}), \code{cost} (a data frame
-with one row per solution, see \code{\link[=pla_cost]{pla_cost()}}), \code{input} (the function as
+with one row per solution, see \code{\link[=pla_cost]{pla_cost()}}, and the columns \code{proven},
+TRUE for a proven minimum number of cubes, FALSE when not proven, NA
+where no search was made, as in \code{"primes"} and \code{"echo"}, and
+\code{lower_bound}, the number of cubes no cover can go below, NA without
+a search), \code{input} (the function as
 read, a \code{pla} of type \code{"fdr"}) and \code{console} (the lines printed).
 }
 \description{
@@ -54,8 +67,10 @@ when it is a \code{pla} object.
 
 Each call runs in a temporary directory of its own, which is removed
 afterwards; the working directory and the environment variables
-\code{VEL_EXACT_COVER} and \code{VEL_VERBOSE_DEBUG} are set for the call from
-\code{exact} and \code{verbose} and restored afterwards, also after an error.
+\code{VEL_EXACT_COVER}, \code{VEL_PROVE_MINIMUM} (mode \code{"velmin"}),
+\code{VEL_TIME_LIMIT}, \code{VEL_REPORT_PROOF} and \code{VEL_VERBOSE_DEBUG} are set for
+the call from \code{exact}, \code{time_limit} and \code{verbose} and restored
+afterwards, also after an error.
 
 What the minimizer prints becomes R conditions. Errors (an unreadable or
 malformed file, an input whose ON-set, don't-care set and OFF-set overlap
