@@ -142,10 +142,29 @@ static cover_solution *branch(const sparse_matrix *A, const cover_solution *sele
     return solution_choose_best(best1, best2);
 }
 
+/* The budget of sm_first_minimum's search: work left, counted as the rows
+   and columns of every node's matrix (-1: no budget), and the bytes of the
+   host's allocations it may reach.  Once spent, every node returns none at
+   once. */
+static long budget_work = -1;
+static size_t budget_bytes;
+
+void sm_budget_forget(void)
+{
+    budget_work = -1;
+}
+
 cover_solution *sm_mincov(sparse_matrix *A, cover_solution *select, int lower_bound, int bound,
                           int heuristic)
 {
     for (;;) {
+        if (budget_work >= 0) {
+            budget_work -= A->row_count + A->col_count;
+            if (budget_work < 0 || vel_alloc_bytes() > budget_bytes) {
+                budget_work = 0;
+                return 0;
+            }
+        }
         vel_check_interrupt_work(A->row_count + A->col_count);
         if (!sm_reduce(A, select, bound) || select->cost >= bound)
             return 0;
@@ -211,6 +230,26 @@ sparse_row *sm_minimum_cover(const sparse_matrix *A, int heuristic)
     sm_pool_leave();
 
     sm_verify_cover(A, result);
+    return result;
+}
+
+sparse_row *sm_first_minimum(const sparse_matrix *A, int minimum, long work_limit, size_t bytes)
+{
+    if (A->row_count <= 0)
+        return sm_row_alloc();
+    sm_pool_enter();
+    budget_work = work_limit;
+    budget_bytes = vel_alloc_bytes() + bytes;
+    cover_solution *select = solution_alloc();
+    sparse_matrix *work = sm_dup(A);
+    cover_solution *best = sm_mincov(work, select, minimum, minimum + 1, 0);
+    budget_work = -1;
+    sm_free(work);
+    solution_free(select);
+    sparse_row *result = best ? sm_row_dup(best->columns) : 0;
+    if (best)
+        solution_free(best);
+    sm_pool_leave();
     return result;
 }
 

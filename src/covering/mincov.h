@@ -59,6 +59,14 @@ sparse_row *sm_minimum_cover(const sparse_matrix *A, int heuristic);
 cover_solution *sm_mincov(sparse_matrix *A, cover_solution *select, int lower_bound, int bound,
                           int heuristic);
 
+/* The cover sm_minimum_cover(A, 0) returns, found knowing that minimum is
+   the size of a minimum cover: the search runs with bound minimum + 1 and
+   lower bound minimum, so it ends at the first cover of that size in its
+   order, which is the one its full search keeps.  Returns null when it
+   needs more than work_limit (the rows and columns of its nodes' matrices,
+   summed) or bytes of memory beyond what is in use now. */
+sparse_row *sm_first_minimum(const sparse_matrix *A, int minimum, long work_limit, size_t bytes);
+
 /* The reductions every node of the search starts with, to a fixpoint:
    column dominance, essential columns (accepted into select), row
    dominance.  Returns 0 as soon as select's cost reaches bound, else 1. */

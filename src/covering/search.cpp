@@ -41,6 +41,9 @@
 /* Subgradient steps at the root of a block, and at every other node. */
 static const int ROOT_ITERATIONS = 1000;
 static const int NODE_ITERATIONS = 40;
+/* The work (rows and columns of the nodes' matrices) the greedy solver's
+   search may spend on finding the minimum it would have returned. */
+static const long REPLAY_WORK = 20000000;
 
 struct search_run {
     cover_problem *P;
@@ -159,6 +162,16 @@ static void solve_block(const sparse_matrix *B, cover_search *cs, sparse_row *re
     cp_free(P);
 }
 
+/* Memory of a matrix: its elements and headers. */
+static size_t matrix_bytes(const sparse_matrix *A)
+{
+    size_t n = 0;
+    for (const sparse_row *r = A->row_head; r; r = r->next)
+        n += (size_t)r->count;
+    return n * sizeof(sparse_element) + (size_t)A->row_count * sizeof(sparse_row) +
+           (size_t)A->col_count * sizeof(sparse_col);
+}
+
 sparse_row *sm_exact_cover(const sparse_matrix *A, cover_search *cs)
 {
     cs->proven = 1;
@@ -191,6 +204,17 @@ sparse_row *sm_exact_cover(const sparse_matrix *A, cover_search *cs)
         sm_free(work);
     sm_pool_leave();
 
+    /* Of several minimum covers, keep the one the greedy solver's exact
+       search would return, when it is found within a budget: a run with
+       exact covering then writes what it wrote before this search. */
+    if (cs->proven) {
+        size_t bytes = 16 * matrix_bytes(A) + ((size_t)1 << 20);
+        sparse_row *first = sm_first_minimum(A, result->count, REPLAY_WORK, bytes);
+        if (first) {
+            sm_row_free(result);
+            result = first;
+        }
+    }
     if (cs->warm && cs->warm->count < result->count) {
         sm_row_free(result);
         result = sm_row_dup(cs->warm);
