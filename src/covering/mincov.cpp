@@ -154,10 +154,19 @@ void sm_budget_forget(void)
     budget_work = -1;
 }
 
+/* Nodes of sm_mincov since the process started, for the benchmark. */
+static long mincov_nodes;
+
+long sm_mincov_node_count(void)
+{
+    return mincov_nodes;
+}
+
 cover_solution *sm_mincov(sparse_matrix *A, cover_solution *select, int lower_bound, int bound,
                           int heuristic)
 {
     for (;;) {
+        mincov_nodes++;
         if (budget_work >= 0) {
             budget_work -= A->row_count + A->col_count;
             if (budget_work < 0 || vel_alloc_bytes() > budget_bytes) {

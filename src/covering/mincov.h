@@ -59,6 +59,10 @@ sparse_row *sm_minimum_cover(const sparse_matrix *A, int heuristic);
 cover_solution *sm_mincov(sparse_matrix *A, cover_solution *select, int lower_bound, int bound,
                           int heuristic);
 
+/* Nodes visited by sm_mincov since the process started (the benchmark
+   reads it around a solve). */
+long sm_mincov_node_count(void);
+
 /* The cover sm_minimum_cover(A, 0) returns, found knowing that minimum is
    the size of a minimum cover: the search runs with bound minimum + 1 and
    lower bound minimum, so it ends at the first cover of that size in its

@@ -205,9 +205,16 @@ sparse_row *sm_exact_cover(const sparse_matrix *A, cover_search *cs)
     sm_pool_leave();
 
     /* Of several minimum covers, keep the one the greedy solver's exact
-       search would return, when it is found within a budget: a run with
-       exact covering then writes what it wrote before this search. */
-    if (cs->proven) {
+       search would return, so that a run with exact covering writes what
+       it wrote before this search.  When the start is already minimum it
+       is that cover (the greedy descent is the first branch that search
+       follows, and it looks only for strictly smaller covers after it);
+       otherwise that search finds it knowing the minimum, within a
+       budget. */
+    if (cs->proven && cs->warm && cs->warm->count == result->count) {
+        sm_row_free(result);
+        result = sm_row_dup(cs->warm);
+    } else if (cs->proven) {
         size_t bytes = 16 * matrix_bytes(A) + ((size_t)1 << 20);
         sparse_row *first = sm_first_minimum(A, result->count, REPLAY_WORK, bytes);
         if (first) {
