@@ -15,14 +15,14 @@ have_stdbuf <- nzchar(Sys.which("stdbuf"))
 # With trace, VEL_VERBOSE_DEBUG is set; console lines are line-buffered so
 # that the trace of a run stopped by the timeout is kept up to that point.
 # With keep, veltemp.out is copied there as it is (or a one-line marker
-# written: "TIMEOUT", "NO OUTPUT").
+# written: "TIMEOUT", "NO OUTPUT").  env_extra: more "NAME=value" settings.
 run_cli <- function(cli, path, mode, exact_cover = FALSE, trace = FALSE, time_limit = 60,
-                    keep = NULL) {
+                    keep = NULL, env_extra = character()) {
   wd <- tempfile("run")
   dir.create(wd)
   on.exit(unlink(wd, recursive = TRUE))
   tf <- file.path(wd, "time.txt")
-  env <- c(if (exact_cover) "VEL_EXACT_COVER=1", if (trace) "VEL_VERBOSE_DEBUG=1")
+  env <- c(if (exact_cover) "VEL_EXACT_COVER=1", if (trace) "VEL_VERBOSE_DEBUG=1", env_extra)
   cmd <- c(if (have_time) c("/usr/bin/time", "-f", "%e %M", "-o", tf),
            if (have_timeout) c("timeout", time_limit),
            if (have_stdbuf) c("stdbuf", "-oL"),
