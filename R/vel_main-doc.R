@@ -13,6 +13,10 @@
 #' Setting the environment variable `VEL_VERBOSE_DEBUG` (to any value)
 #' turns on the summary, trace and timing output; setting `VEL_EXACT_COVER`
 #' (to any value, also empty) selects exact covering in the exact modes.
+#' `VEL_TIME_LIMIT` (seconds) bounds the exact covering, `VEL_REPORT_PROOF`
+#' adds a `# proof:` comment line before every solution (whether it is a
+#' proven minimum, or a lower bound), and `VEL_PROVE_MINIMUM` makes mode
+#' `"velmin"` improve its cover to a proven minimum; see [minimize()].
 #'
 #' @param mode the mode, a single string: `"velmin"` (heuristic
 #'   minimization), `"primes"` (all prime implicants, split into essential,

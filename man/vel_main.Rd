@@ -34,6 +34,10 @@ solution, with \verb{.solution N} lines between them when there are several
 Setting the environment variable \code{VEL_VERBOSE_DEBUG} (to any value)
 turns on the summary, trace and timing output; setting \code{VEL_EXACT_COVER}
 (to any value, also empty) selects exact covering in the exact modes.
+\code{VEL_TIME_LIMIT} (seconds) bounds the exact covering, \code{VEL_REPORT_PROOF}
+adds a \verb{# proof:} comment line before every solution (whether it is a
+proven minimum, or a lower bound), and \code{VEL_PROVE_MINIMUM} makes mode
+\code{"velmin"} improve its cover to a proven minimum; see \code{\link[=minimize]{minimize()}}.
 }
 \examples{
 wd <- setwd(tempdir())

@@ -93,6 +93,7 @@ int main(int argc, char **argv)
         elements += r->count;
     printf("rows %d cols %d elements %ld essential %d", table->row_count, table->col_count,
            elements, E->count);
+    fflush(stdout);
     if (use_new && argc > 3)
         write_lp(table, argv[3]);
 
@@ -104,10 +105,11 @@ int main(int argc, char **argv)
     cover_search cs = {};
     int root;
     if (use_new) {
-        sparse_row *greedy = sm_minimum_cover(table, 1);
+        sparse_row *greedy = sm_greedy_start(table, 0);
         cs.warm = greedy;
         cover = sm_exact_cover(table, &cs);
-        sm_row_free(greedy);
+        if (greedy)
+            sm_row_free(greedy);
         root = cs.root_bound;
     } else {
         cover = sm_minimum_cover(table, 0);

@@ -24,7 +24,7 @@ void sm_row_header_release(sparse_row *row);
 sparse_col *sm_col_header_new(void);
 void sm_col_header_release(sparse_col *col);
 
-/* mincov.cpp: drop sm_first_minimum's budget, on the unwinding path. */
+/* mincov.cpp: drop sm_budget_search's budget, on the unwinding path. */
 void sm_budget_forget(void);
 
 /* ---- linking (rows.cpp, cols.cpp) ------------------------------------- */

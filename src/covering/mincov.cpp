@@ -142,16 +142,32 @@ static cover_solution *branch(const sparse_matrix *A, const cover_solution *sele
     return solution_choose_best(best1, best2);
 }
 
-/* The budget of sm_first_minimum's search: work left, counted as the rows
-   and columns of every node's matrix (-1: no budget), and the bytes of the
-   host's allocations it may reach.  Once spent, every node returns none at
-   once. */
+/* The budget of sm_budget_search: work left, counted as the elements,
+   rows and columns of every node's matrix (-1: no budget), the bytes of
+   the host's allocations it may reach, and a processor-time deadline (0:
+   none).  Once spent, every node returns none at once. */
 static long budget_work = -1;
 static size_t budget_bytes;
+static int64_t budget_deadline;
 
 void sm_budget_forget(void)
 {
     budget_work = -1;
+}
+
+/* Charge a node of A to the budget; 0 when the budget is spent. */
+static int budget_charge(const sparse_matrix *A)
+{
+    long work = A->row_count + A->col_count;
+    for (const sparse_row *r = A->row_head; r; r = r->next)
+        work += r->count;
+    budget_work -= work;
+    if (budget_work < 0 || vel_alloc_bytes() > budget_bytes ||
+        (budget_deadline > 0 && vel_cpu_time() >= budget_deadline)) {
+        budget_work = 0;
+        return 0;
+    }
+    return 1;
 }
 
 /* Nodes of sm_mincov since the process started, for the benchmark. */
@@ -167,13 +183,8 @@ cover_solution *sm_mincov(sparse_matrix *A, cover_solution *select, int lower_bo
 {
     for (;;) {
         mincov_nodes++;
-        if (budget_work >= 0) {
-            budget_work -= A->row_count + A->col_count;
-            if (budget_work < 0 || vel_alloc_bytes() > budget_bytes) {
-                budget_work = 0;
-                return 0;
-            }
-        }
+        if (budget_work >= 0 && !budget_charge(A))
+            return 0;
         vel_check_interrupt_work(A->row_count + A->col_count);
         if (!sm_reduce(A, select, bound) || select->cost >= bound)
             return 0;
@@ -242,20 +253,23 @@ sparse_row *sm_minimum_cover(const sparse_matrix *A, int heuristic)
     return result;
 }
 
-sparse_row *sm_first_minimum(const sparse_matrix *A, int minimum, long work_limit, size_t bytes)
+sparse_row *sm_budget_search(const sparse_matrix *A, int heuristic, int lower_bound, int bound,
+                             long work_limit, size_t bytes, int64_t deadline)
 {
     if (A->row_count <= 0)
         return sm_row_alloc();
     sm_pool_enter();
     budget_work = work_limit;
     budget_bytes = vel_alloc_bytes() + bytes;
+    budget_deadline = deadline;
     cover_solution *select = solution_alloc();
     sparse_matrix *work = sm_dup(A);
-    cover_solution *best = sm_mincov(work, select, minimum, minimum + 1, 0);
+    cover_solution *best = sm_mincov(work, select, lower_bound, bound, heuristic);
+    int spent = budget_work == 0;
     budget_work = -1;
     sm_free(work);
     solution_free(select);
-    sparse_row *result = best ? sm_row_dup(best->columns) : 0;
+    sparse_row *result = best && !spent ? sm_row_dup(best->columns) : 0;
     if (best)
         solution_free(best);
     sm_pool_leave();

@@ -63,13 +63,16 @@ cover_solution *sm_mincov(sparse_matrix *A, cover_solution *select, int lower_bo
    reads it around a solve). */
 long sm_mincov_node_count(void);
 
-/* The cover sm_minimum_cover(A, 0) returns, found knowing that minimum is
-   the size of a minimum cover: the search runs with bound minimum + 1 and
-   lower bound minimum, so it ends at the first cover of that size in its
-   order, which is the one its full search keeps.  Returns null when it
-   needs more than work_limit (the rows and columns of its nodes' matrices,
-   summed) or bytes of memory beyond what is in use now. */
-sparse_row *sm_first_minimum(const sparse_matrix *A, int minimum, long work_limit, size_t bytes);
+/* sm_mincov in the given mode on a copy of A, from an empty selection,
+   within a budget: work_limit (the elements, rows and columns of its
+   nodes' matrices, summed), bytes of memory beyond what is in use now, and
+   the processor-time deadline (0: none).  Returns the columns of the cover
+   found, or null when there is none below bound or the budget ran out.
+   With bound minimum + 1 and lower_bound minimum, where minimum is the
+   size of a minimum cover, the exact search ends at the first cover of
+   that size in its order, which is the one its full search returns. */
+sparse_row *sm_budget_search(const sparse_matrix *A, int heuristic, int lower_bound, int bound,
+                             long work_limit, size_t bytes, int64_t deadline);
 
 /* The reductions every node of the search starts with, to a fixpoint:
    column dominance, essential columns (accepted into select), row
@@ -94,6 +97,11 @@ struct cover_search {
    and the root's lower bound.  Verified like sm_minimum_cover's result.
    Its memory is that of one copy of A plus a trail, whatever the depth. */
 sparse_row *sm_exact_cover(const sparse_matrix *A, cover_search *cs);
+
+/* search.cpp: the greedy solver's cover of A (sm_minimum_cover in
+   heuristic mode) as a start for sm_exact_cover, or null when A is too
+   large for that solver to be quick, or it would pass the deadline. */
+sparse_row *sm_greedy_start(const sparse_matrix *A, int64_t deadline);
 
 /* The check sm_minimum_cover applies to its result: every row of A must
    meet cover.  On failure prints the internal-error message and unwinds

@@ -41,9 +41,13 @@
 /* Subgradient steps at the root of a block, and at every other node. */
 static const int ROOT_ITERATIONS = 1000;
 static const int NODE_ITERATIONS = 40;
-/* The work (rows and columns of the nodes' matrices) the greedy solver's
-   search may spend on finding the minimum it would have returned. */
-static const long REPLAY_WORK = 20000000;
+/* What the greedy solver (mincov.cpp) may spend on a start, and its exact
+   search on finding the minimum it would have returned: the elements,
+   rows and columns of its nodes' matrices, summed.  Beyond MAX_ELEMENTS a
+   matrix is too large for its nodes (each tests every column for
+   dominance), and neither runs. */
+static const long GREEDY_WORK = 200000000;
+static const long MAX_ELEMENTS = 100000;
 
 struct search_run {
     cover_problem *P;
@@ -162,14 +166,28 @@ static void solve_block(const sparse_matrix *B, cover_search *cs, sparse_row *re
     cp_free(P);
 }
 
-/* Memory of a matrix: its elements and headers. */
-static size_t matrix_bytes(const sparse_matrix *A)
+static long matrix_elements(const sparse_matrix *A)
 {
-    size_t n = 0;
+    long n = 0;
     for (const sparse_row *r = A->row_head; r; r = r->next)
-        n += (size_t)r->count;
-    return n * sizeof(sparse_element) + (size_t)A->row_count * sizeof(sparse_row) +
-           (size_t)A->col_count * sizeof(sparse_col);
+        n += r->count;
+    return n;
+}
+
+/* Memory the greedy solver may use beyond the matrix: 16 copies of it. */
+static size_t greedy_bytes(const sparse_matrix *A)
+{
+    size_t one = (size_t)matrix_elements(A) * sizeof(sparse_element) +
+                 (size_t)A->row_count * sizeof(sparse_row) +
+                 (size_t)A->col_count * sizeof(sparse_col);
+    return 16 * one + ((size_t)1 << 20);
+}
+
+sparse_row *sm_greedy_start(const sparse_matrix *A, int64_t deadline)
+{
+    if (matrix_elements(A) > MAX_ELEMENTS)
+        return 0;
+    return sm_budget_search(A, 1, 0, A->col_count + 1, GREEDY_WORK, greedy_bytes(A), deadline);
 }
 
 sparse_row *sm_exact_cover(const sparse_matrix *A, cover_search *cs)
@@ -215,8 +233,10 @@ sparse_row *sm_exact_cover(const sparse_matrix *A, cover_search *cs)
         sm_row_free(result);
         result = sm_row_dup(cs->warm);
     } else if (cs->proven) {
-        size_t bytes = 16 * matrix_bytes(A) + ((size_t)1 << 20);
-        sparse_row *first = sm_first_minimum(A, result->count, REPLAY_WORK, bytes);
+        sparse_row *first = 0;
+        if (matrix_elements(A) <= MAX_ELEMENTS)
+            first = sm_budget_search(A, 0, result->count, result->count + 1, GREEDY_WORK,
+                                     greedy_bytes(A), cs->deadline);
         if (first) {
             sm_row_free(result);
             result = first;

@@ -78,8 +78,8 @@ static set_family *exact_solution(set_family *E, set_family *P, sparse_row *chos
 }
 
 /* One solve of the table: greedy in heuristic mode, else the exact search
-   within proof's deadline, warm-started from the greedy cover or from warm
-   (when given) if smaller.  The first exact solve sets proof's lower bound (n_essential
+   within proof's deadline, warm-started from the greedy cover (when the
+   table is not too large for it) or from warm (when given) if smaller.  The first exact solve sets proof's lower bound (n_essential
    cubes plus the table's bound) and proven flag; a solve that the
    deadline cut sets stopped and says so on the console. */
 static sparse_row *solve_table(const sparse_matrix *table, int heuristic, const sparse_row *warm,
@@ -87,9 +87,9 @@ static sparse_row *solve_table(const sparse_matrix *table, int heuristic, const 
 {
     if (heuristic)
         return sm_minimum_cover(table, 1);
-    sparse_row *greedy = sm_minimum_cover(table, 1);
+    sparse_row *greedy = sm_greedy_start(table, proof->deadline);
     cover_search cs = {};
-    cs.warm = warm && warm->count < greedy->count ? warm : greedy;
+    cs.warm = greedy && (!warm || greedy->count <= warm->count) ? greedy : warm;
     cs.deadline = proof->deadline;
     sparse_row *cover = sm_exact_cover(table, &cs);
     if (greedy)
