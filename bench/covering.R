@@ -47,7 +47,7 @@ md_head <- function(cells) {
   md_row(cells)
   md_row(rep("---", length(cells)))
 }
-fmt_s <- function(x) if (is.null(x) || is.na(x)) "-" else sprintf("%.2f", x)
+fmt_s <- function(x) if (is.null(x) || is.na(x)) "-" else sprintf("%.3f", x)
 fmt_mb <- function(bytes) if (is.null(bytes) || is.na(bytes)) "-" else sprintf("%.1f", bytes / 2^20)
 
 # Run a program with a timeout; returns its output lines, or NULL on timeout
@@ -111,7 +111,9 @@ for (nm in names(paths)) {
   size <- if (!is.null(new)) new else old
   optimum <- if (!is.null(new) && new$proven == 1) new$cover else if (!is.null(old)) old$cover
              else if (!is.null(cb)) cb$objective else NA
-  ratio <- if (!is.null(cb) && !is.null(new)) sprintf("%.1f", cb$secs / max(new$seconds, 0.005)) else "-"
+  # below a millisecond on both sides the ratio says nothing
+  ratio <- if (!is.null(cb) && !is.null(new) && max(cb$secs, new$seconds) >= 0.001)
+    sprintf("%.1f", cb$secs / max(new$seconds, 0.001)) else "-"
   md_row(c(nm,
            if (is.null(size)) "timeout" else sprintf("%d x %d", size$rows, size$cols),
            if (is.null(size)) "-" else size$elements,

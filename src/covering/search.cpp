@@ -5,10 +5,12 @@
  *
  * The matrix is first reduced as the greedy solver reduces it (column
  * dominance, essential columns, row dominance, to a fixpoint) and split
- * into independent blocks, each solved on its own.  A block starts with an
- * incumbent: the caller's cover restricted to the block and completed, or
- * the Lagrangian greedy of primal.cpp, whichever is smaller.  The search
- * then proves it minimum or improves it.
+ * into independent blocks, each solved on its own (blocks that appear
+ * deeper in the search are not split off).  A block starts with an
+ * incumbent: the caller's cover (in the exact modes the greedy solver's)
+ * restricted to the block and completed, or the Lagrangian greedy of
+ * primal.cpp, whichever is smaller.  The search then proves it minimum or
+ * improves it.
  *
  * A node propagates forced columns (an uncovered row with one open column
  * takes it), returns when its taken columns reach the incumbent or cover
@@ -29,8 +31,15 @@
  *
  * When the processor time reaches the deadline the search stops and
  * returns its incumbent, always a cover; the lower bound it reports is
- * then the root's.  The result is checked against the caller's matrix as
- * the greedy solver's is.
+ * then the root's.
+ *
+ * Of several minimum covers the search may find another than the earlier
+ * exact search of mincov.cpp, whose choice the exact modes have always
+ * written.  So a proven minimum is replaced by that search's: the start
+ * itself when it is minimum, else the earlier search run with the minimum
+ * as its bound, within a budget; past the budget the search's own cover
+ * stands.  The result is checked against the caller's matrix as the
+ * greedy solver's is.
  */
 #include "mincov.h"
 
