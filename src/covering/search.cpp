@@ -55,7 +55,7 @@ static const int NODE_ITERATIONS = 40;
    rows and columns of its nodes' matrices, summed.  Beyond MAX_ELEMENTS a
    matrix is too large for its nodes (each tests every column for
    dominance), and neither runs. */
-static const long GREEDY_WORK = 20000000;
+static const long GREEDY_WORK = 10000000;
 static const long MAX_ELEMENTS = 100000;
 
 struct search_run {
