@@ -50,16 +50,17 @@ md_head <- function(cells) {
 fmt_s <- function(x) if (is.null(x) || is.na(x)) "-" else sprintf("%.3f", x)
 fmt_mb <- function(bytes) if (is.null(bytes) || is.na(bytes)) "-" else sprintf("%.1f", bytes / 2^20)
 
-# Run a program with a timeout; returns its output lines, or NULL on timeout
-# (status 124) or failure.
+# Run a program with a timeout; returns its output lines, with the
+# attribute "timeout" TRUE when it was stopped (status 124); NULL when it
+# failed otherwise.
 run_timed <- function(cmd, cmd_args, secs, wd = tempdir()) {
   old <- setwd(wd)
   on.exit(setwd(old))
   out <- suppressWarnings(system2("timeout", c(secs, shQuote(cmd), cmd_args), stdout = TRUE,
                                   stderr = TRUE))
   status <- attr(out, "status")
-  if (!is.null(status) && status != 0) return(NULL)
-  out
+  if (!is.null(status) && status != 0 && status != 124) return(NULL)
+  structure(out, timeout = identical(status, 124L))
 }
 
 # "key value key value ..." of velmin_cover into a named list.
@@ -69,10 +70,17 @@ parse_pairs <- function(line) {
   stats::setNames(as.list(vals), w[c(TRUE, FALSE)])
 }
 
+# One run of velmin_cover: the table's size, and the solve's figures unless
+# it timed out (then only the size, with timeout TRUE).  The current search
+# gets the time limit itself, so that it reports what it reached.
 solve_cover <- function(which, path, lp = NULL) {
-  out <- run_timed(cover_cli, c(which, shQuote(path), if (!is.null(lp)) shQuote(lp)), time_limit)
-  if (is.null(out)) return(NULL)
-  parse_pairs(tail(out, 1))
+  extra <- if (which == "new") c(shQuote(lp), time_limit)
+  out <- run_timed(cover_cli, c(which, shQuote(path), extra),
+                   if (which == "new") time_limit + 30 else time_limit)
+  if (is.null(out) || !length(out)) return(NULL)
+  res <- parse_pairs(tail(out, 1))
+  res$timeout <- isTRUE(attr(out, "timeout")) || is.null(res$seconds)
+  res
 }
 
 # cbc on an LP file: its processor time and objective, or NULL on timeout.
@@ -109,31 +117,34 @@ for (nm in names(paths)) {
   old <- solve_cover("old", paths[[nm]])
   cb <- if (have_cbc && file.exists(lp)) solve_cbc(lp) else NULL
   size <- if (!is.null(new)) new else old
-  optimum <- if (!is.null(new) && new$proven == 1) new$cover else if (!is.null(old)) old$cover
+  done <- function(r) !is.null(r) && !r$timeout
+  optimum <- if (done(new) && new$proven == 1) new$cover else if (done(old)) old$cover
              else if (!is.null(cb)) cb$objective else NA
-  # below a millisecond on both sides the ratio says nothing
-  ratio <- if (!is.null(cb) && !is.null(new) && max(cb$secs, new$seconds) >= 0.001)
+  ratio <- if (!is.null(cb) && done(new) && new$proven == 1 && max(cb$secs, new$seconds) >= 0.001)
     sprintf("%.1f", cb$secs / max(new$seconds, 0.001)) else "-"
   md_row(c(nm,
-           if (is.null(size)) "timeout" else sprintf("%d x %d", size$rows, size$cols),
+           if (is.null(size)) "-" else sprintf("%d x %d", size$rows, size$cols),
            if (is.null(size)) "-" else size$elements,
            if (is.na(optimum)) "?" else optimum,
-           if (is.null(old)) "timeout" else fmt_s(old$seconds),
-           if (is.null(old)) "-" else old$nodes,
-           if (is.null(old)) "-" else old$root,
-           if (is.null(old)) "-" else fmt_mb(old$peak_bytes),
-           if (is.null(new)) "timeout" else fmt_s(new$seconds),
-           if (is.null(new)) "-" else new$nodes,
-           if (is.null(new)) "-" else new$root,
-           if (is.null(new)) "-" else fmt_mb(new$peak_bytes),
-           if (is.null(new)) "-" else if (new$proven == 1) "yes" else sprintf("no (>= %d)", new$root),
+           if (!done(old)) "timeout" else fmt_s(old$seconds),
+           if (!done(old)) "-" else old$nodes,
+           if (!done(old)) "-" else old$root,
+           if (!done(old)) "-" else fmt_mb(old$peak_bytes),
+           if (!done(new)) "timeout" else fmt_s(new$seconds),
+           if (!done(new)) "-" else new$nodes,
+           if (!done(new)) "-" else new$root,
+           if (!done(new)) "-" else fmt_mb(new$peak_bytes),
+           if (!done(new)) "-" else if (new$proven == 1) "yes"
+             else sprintf("no: %d, bound %d", new$cover, new$root),
            if (!have_cbc) "not installed" else if (is.null(cb)) "timeout" else fmt_s(cb$secs),
            ratio))
 }
 emit("")
 emit("Times are processor seconds of the solve alone (the table's derivation is not counted);")
 emit("\"current\" is what the exact modes run: the greedy start, then the search. MB: peak of the")
-emit("solve's own allocations. cbc's time is its total processor time, LP reading included.")
+emit("solve's own allocations. The current search gets the timeout as its time limit: \"no: C,")
+emit("bound L\" is the cover it returned and its root bound. cbc's time is its total processor")
+emit("time, LP reading included.  All figures are of the table alone, without the essential primes.")
 emit("")
 
 # ---- targets of the exact modes ------------------------------------------------

@@ -3,10 +3,12 @@
  * table that the exact modes solve for a PLA file, its size, and one
  * solver run on it.
  *
- *   velmin_cover new FILE [LP]   the exact search as the exact modes run
+ *   velmin_cover new FILE [LP [SECS]]
+ *                                the exact search as the exact modes run
  *                                it (greedy start, then the search); LP,
  *                                when given, receives the table as a 0/1
- *                                program in LP format, for other solvers
+ *                                program in LP format, for other solvers;
+ *                                SECS is a time limit on the solve
  *   velmin_cover old FILE        the earlier exact search (sm_minimum_cover
  *                                in exact mode)
  *
@@ -17,6 +19,7 @@
  */
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "../../src/covering/mincov.h"
@@ -69,7 +72,7 @@ static int old_root_bound(const sparse_matrix *table)
 int main(int argc, char **argv)
 {
     if (argc < 3 || (strcmp(argv[1], "new") != 0 && strcmp(argv[1], "old") != 0)) {
-        fprintf(stderr, "usage: velmin_cover new|old FILE [LP]\n");
+        fprintf(stderr, "usage: velmin_cover new FILE [LP [SECS]] | old FILE\n");
         return 2;
     }
     int use_new = strcmp(argv[1], "new") == 0;
@@ -105,7 +108,9 @@ int main(int argc, char **argv)
     cover_search cs = {};
     int root;
     if (use_new) {
-        sparse_row *greedy = sm_greedy_start(table, 0);
+        if (argc > 4)
+            cs.deadline = start + (int64_t)(atof(argv[4]) * 1e6);
+        sparse_row *greedy = sm_greedy_start(table, cs.deadline);
         cs.warm = greedy;
         cover = sm_exact_cover(table, &cs);
         if (greedy)
