@@ -26,7 +26,7 @@
 #'
 #' @param paths a character vector of PLA files.
 #' @param ... arguments passed on to [minimize()]: `mode`, `exact`,
-#'   `verbose`, `form`.
+#'   `verbose`, `form`, `time_limit`.
 #' @param cl `NULL` to use the `future` backend (or this session), or a
 #'   cluster made by [parallel::makeCluster()] or
 #'   [parallel::makePSOCKcluster()].
@@ -106,6 +106,7 @@ check_batch_args <- function(args) {
   if (!is.null(args$mode)) args$mode <- check_mode(args$mode)
   for (flag in intersect(c("exact", "verbose"), names(args))) check_flag(args[[flag]], flag)
   if (!is.null(args$form)) args$form <- check_choice(args$form, "form", c("sop", "pos"))
+  if (!is.null(args$time_limit)) check_time_limit(args$time_limit)
   args
 }
 

@@ -36,10 +36,12 @@
 #'
 #' Each call runs in a temporary directory of its own, which is removed
 #' afterwards; the working directory and the environment variables
-#' `VEL_EXACT_COVER`, `VEL_VERBOSE_DEBUG` and `VEL_KEEP_MV` are set for the
-#' call and restored afterwards, also after an error. `VEL_KEEP_MV` makes the
-#' minimizer write its covers as found: a cube that holds several values of
-#' a multiple-valued input stays one cube.
+#' `VEL_EXACT_COVER`, `VEL_PROVE_MINIMUM` (mode `"velmin"`),
+#' `VEL_TIME_LIMIT`, `VEL_REPORT_PROOF`, `VEL_VERBOSE_DEBUG` and
+#' `VEL_KEEP_MV` are set for the call from `exact`, `time_limit` and
+#' `verbose` and restored afterwards, also after an error. `VEL_KEEP_MV`
+#' makes the minimizer write its covers as found: a cube that holds several
+#' values of a multiple-valued input stays one cube.
 #'
 #' What the minimizer prints becomes R conditions. Errors (an unreadable or
 #' malformed file, an input whose ON-set, don't-care set and OFF-set overlap
@@ -59,7 +61,14 @@
 #' @param x the function: a path, PLA text, a `pla` object, or a truth
 #'   table as a data frame or matrix. Leave it out when giving minterms.
 #' @param mode the mode, one of the values above.
-#' @param exact if `TRUE`, the exact modes use exact covering.
+#' @param exact if `TRUE`, the exact modes use exact covering, and mode
+#'   `"velmin"` improves its heuristic cover to a proven minimum where it
+#'   can within `time_limit`: the exact covering of all primes, started from
+#'   the heuristic cover, replaces it when smaller.
+#' @param time_limit seconds (decimals allowed) that the exact covering may
+#'   take, counted from the start of the run; `Inf` for no limit. When the
+#'   limit cuts the search, the best cover found so far is returned (valid
+#'   and verified), and the `cost` table says it is not proven.
 #' @param verbose if `TRUE`, the minimizer's summary, trace and timing lines
 #'   are shown as the run goes.
 #' @param outputs for a truth table, its output columns (names or
@@ -79,7 +88,11 @@
 #' @return An object of class `velmin_result`: a list with `mode`,
 #'   `solutions` (a list of `pla` objects; for `"primes"` named `essential`,
 #'   `partially_redundant` and `totally_redundant`), `cost` (a data frame
-#'   with one row per solution, see [pla_cost()]), `input` (the function as
+#'   with one row per solution, see [pla_cost()], and the columns `proven`,
+#'   TRUE for a proven minimum number of cubes, FALSE when not proven, NA
+#'   where no search was made, as in `"primes"` and `"echo"`, and
+#'   `lower_bound`, the number of cubes no cover can go below, NA without
+#'   a search), `input` (the function as
 #'   read, a `pla`: for a truth table or `pla` object the one given, for a
 #'   file or text as [read_pla()] reads it, for `"echo"` the echo),
 #'   `console` (the lines printed) and `form` (`"sop"` or `"pos"`).
@@ -107,13 +120,14 @@
 minimize <- function(x, mode = c("velmin", "primes", "qm", "multi-full", "multi-min", "echo"),
                      exact = FALSE, verbose = FALSE, outputs = NULL,
                      unlisted = c("off", "dc"), form = c("sop", "pos"),
-                     on = NULL, dc = NULL, inputs = NULL) {
+                     on = NULL, dc = NULL, inputs = NULL, time_limit = Inf) {
   started <- proc.time()[["elapsed"]]
   mode <- check_mode(mode)
   check_flag(exact, "exact")
   check_flag(verbose, "verbose")
   unlisted <- if (missing(unlisted)) NULL else check_choice(unlisted, "unlisted", c("off", "dc"))
   form <- check_choice(form, "form", c("sop", "pos"))
+  check_time_limit(time_limit)
   if (!is.null(on) || !is.null(dc) || !is.null(inputs)) {
     if (!missing(x)) stop("give the function either as `x` or by its minterms, not both", call. = FALSE)
     x <- minterm_table(on, dc, inputs, if (is.null(outputs)) "f" else outputs)
@@ -124,7 +138,8 @@ minimize <- function(x, mode = c("velmin", "primes", "qm", "multi-full", "multi-
   input <- prepare_input(x, outputs, unlisted)
   on.exit(unlink(input$cleanup, recursive = TRUE), add = TRUE)
   if (form == "pos") input <- complement_input(input)
-  run <- run_engine(mode, input$path, exact = exact, verbose = verbose)
+  run <- run_engine(mode, input$path, exact = exact, verbose = verbose,
+                    time_limit = time_limit)
   signal_console(run$console, echoes = input_echoes(input$path), verbose = verbose,
                  wrote_output = !is.null(run$out), input = input)
   solutions <- solution_plas(run$out)
@@ -141,6 +156,7 @@ minimize <- function(x, mode = c("velmin", "primes", "qm", "multi-full", "multi-
   }
   if (verbose) report_call_time(started, run$seconds)
   res <- new_velmin_result(mode, solutions, function_read, run$console)
+  res$cost <- cbind(res$cost, proof_columns(run$out, length(solutions)))
   res$form <- form
   res
 }
@@ -161,6 +177,37 @@ check_choice <- function(x, name, choices) {
                  paste0("\"", choices, "\"", collapse = ", "), shown), call. = FALSE)
   }
   x
+}
+
+# The proof line of every solution ("# proof: ..." before its cubes) as the
+# cost columns `proven` and `lower_bound`: TRUE and the cubes for a proven
+# minimum, FALSE and the bound for the best found, NA otherwise.
+proof_columns <- function(out, n) {
+  starts <- grep("^\\.solution[[:space:]]", out)
+  chunk <- if (length(starts)) findInterval(seq_along(out), starts) else rep(1L, length(out))
+  proven <- rep(NA, n)
+  lower <- rep(NA_integer_, n)
+  re <- "^# proof: (minimum|best found|none), ([0-9]+) cubes(, lower bound ([0-9]+))?$"
+  for (k in grep(re, out)) {
+    if (chunk[k] < 1L || chunk[k] > n) next
+    m <- regmatches(out[k], regexec(re, out[k]))[[1]]
+    if (m[2] == "minimum") {
+      proven[chunk[k]] <- TRUE
+      lower[chunk[k]] <- as.integer(m[3])
+    } else if (m[2] == "best found") {
+      proven[chunk[k]] <- FALSE
+      lower[chunk[k]] <- as.integer(m[5])
+    }
+  }
+  data.frame(proven = proven, lower_bound = lower)
+}
+
+check_time_limit <- function(time_limit) {
+  if (!is.numeric(time_limit) || length(time_limit) != 1L || is.na(time_limit) ||
+      time_limit < 0) {
+    stop("`time_limit` must be a number of seconds, at least 0 (Inf for no limit)",
+         call. = FALSE)
+  }
 }
 
 check_flag <- function(x, name) {
@@ -228,8 +275,9 @@ engine_echo <- function(path) {
 # directory are restored or removed.  Returns the console lines, the lines
 # of "veltemp.out" (NULL when it was not written) and the seconds the entry
 # took.
-run_engine <- function(mode, path, exact, verbose) {
-  vars <- c("VEL_EXACT_COVER", "VEL_VERBOSE_DEBUG", "VEL_KEEP_MV")
+run_engine <- function(mode, path, exact, verbose, time_limit = Inf) {
+  vars <- c("VEL_EXACT_COVER", "VEL_VERBOSE_DEBUG", "VEL_KEEP_MV", "VEL_PROVE_MINIMUM",
+            "VEL_TIME_LIMIT", "VEL_REPORT_PROOF")
   saved <- Sys.getenv(vars, unset = NA, names = TRUE)
   wd <- tempfile("velmin-run")
   dir.create(wd)
@@ -242,7 +290,10 @@ run_engine <- function(mode, path, exact, verbose) {
   Sys.unsetenv(vars)
   Sys.setenv(VEL_KEEP_MV = "1")
   if (exact) Sys.setenv(VEL_EXACT_COVER = "1")
+  if (exact && mode == "velmin") Sys.setenv(VEL_PROVE_MINIMUM = "1")
+  if (is.finite(time_limit)) Sys.setenv(VEL_TIME_LIMIT = format(time_limit, digits = 15))
   if (verbose) Sys.setenv(VEL_VERBOSE_DEBUG = "1")
+  Sys.setenv(VEL_REPORT_PROOF = "1")
   started <- proc.time()[["elapsed"]]
   console <- engine_console(mode, path, live = verbose)
   seconds <- proc.time()[["elapsed"]] - started
@@ -335,7 +386,7 @@ signal_console <- function(console, echoes, verbose, wrote_output, input = NULL)
       }
       warning(structure(class = c("velmin_warning", "warning", "condition"),
                         list(message = text, call = NULL)))
-    } else if (verbose && !line %in% echoes) {
+    } else if (grepl("^Time limit reached: ", line) || (verbose && !line %in% echoes)) {
       quiet_message(line)
     }
     i <- i + 1L

@@ -17,6 +17,10 @@
 #' found, a cube that holds several values of a multiple-valued input as one
 #' cube with one `0` or `1` per value, where otherwise it is unravelled into
 #' one cube per value written by value names.
+#' `VEL_TIME_LIMIT` (seconds) bounds the exact covering, `VEL_REPORT_PROOF`
+#' adds a `# proof:` comment line before every solution (whether it is a
+#' proven minimum, or a lower bound), and `VEL_PROVE_MINIMUM` makes mode
+#' `"velmin"` improve its cover to a proven minimum; see [minimize()].
 #'
 #' @param mode the mode, a single string: `"velmin"` (heuristic
 #'   minimization), `"primes"` (all prime implicants, split into essential,

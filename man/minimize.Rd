@@ -14,7 +14,8 @@ minimize(
   form = c("sop", "pos"),
   on = NULL,
   dc = NULL,
-  inputs = NULL
+  inputs = NULL,
+  time_limit = Inf
 )
 }
 \arguments{
@@ -23,7 +24,10 @@ table as a data frame or matrix. Leave it out when giving minterms.}
 
 \item{mode}{the mode, one of the values above.}
 
-\item{exact}{if \code{TRUE}, the exact modes use exact covering.}
+\item{exact}{if \code{TRUE}, the exact modes use exact covering, and mode
+\code{"velmin"} improves its heuristic cover to a proven minimum where it
+can within \code{time_limit}: the exact covering of all primes, started from
+the heuristic cover, replaces it when smaller.}
 
 \item{verbose}{if \code{TRUE}, the minimizer's summary, trace and timing lines
 are shown as the run goes.}
@@ -46,12 +50,21 @@ where the output is 1, and where it does not matter.}
 
 \item{inputs}{with minterms, the names of the inputs, the first one the
 most significant bit.}
+
+\item{time_limit}{seconds (decimals allowed) that the exact covering may
+take, counted from the start of the run; \code{Inf} for no limit. When the
+limit cuts the search, the best cover found so far is returned (valid
+and verified), and the \code{cost} table says it is not proven.}
 }
 \value{
 An object of class \code{velmin_result}: a list with \code{mode},
 \code{solutions} (a list of \code{pla} objects; for \code{"primes"} named \code{essential},
 \code{partially_redundant} and \code{totally_redundant}), \code{cost} (a data frame
-with one row per solution, see \code{\link[=pla_cost]{pla_cost()}}), \code{input} (the function as
+with one row per solution, see \code{\link[=pla_cost]{pla_cost()}}, and the columns \code{proven},
+TRUE for a proven minimum number of cubes, FALSE when not proven, NA
+where no search was made, as in \code{"primes"} and \code{"echo"}, and
+\code{lower_bound}, the number of cubes no cover can go below, NA without
+a search), \code{input} (the function as
 read, a \code{pla}: for a truth table or \code{pla} object the one given, for a
 file or text as \code{\link[=read_pla]{read_pla()}} reads it, for \code{"echo"} the echo),
 \code{console} (the lines printed) and \code{form} (\code{"sop"} or \code{"pos"}).
@@ -90,10 +103,12 @@ cubes are the sum terms of a product-of-sums form of the function, which
 
 Each call runs in a temporary directory of its own, which is removed
 afterwards; the working directory and the environment variables
-\code{VEL_EXACT_COVER}, \code{VEL_VERBOSE_DEBUG} and \code{VEL_KEEP_MV} are set for the
-call and restored afterwards, also after an error. \code{VEL_KEEP_MV} makes the
-minimizer write its covers as found: a cube that holds several values of
-a multiple-valued input stays one cube.
+\code{VEL_EXACT_COVER}, \code{VEL_PROVE_MINIMUM} (mode \code{"velmin"}),
+\code{VEL_TIME_LIMIT}, \code{VEL_REPORT_PROOF}, \code{VEL_VERBOSE_DEBUG} and
+\code{VEL_KEEP_MV} are set for the call from \code{exact}, \code{time_limit} and
+\code{verbose} and restored afterwards, also after an error. \code{VEL_KEEP_MV}
+makes the minimizer write its covers as found: a cube that holds several
+values of a multiple-valued input stays one cube.
 
 What the minimizer prints becomes R conditions. Errors (an unreadable or
 malformed file, an input whose ON-set, don't-care set and OFF-set overlap

@@ -38,6 +38,10 @@ setting \code{VEL_KEEP_MV} (to any value, also empty) writes the covers as
 found, a cube that holds several values of a multiple-valued input as one
 cube with one \code{0} or \code{1} per value, where otherwise it is unravelled into
 one cube per value written by value names.
+\code{VEL_TIME_LIMIT} (seconds) bounds the exact covering, \code{VEL_REPORT_PROOF}
+adds a \verb{# proof:} comment line before every solution (whether it is a
+proven minimum, or a lower bound), and \code{VEL_PROVE_MINIMUM} makes mode
+\code{"velmin"} improve its cover to a proven minimum; see \code{\link[=minimize]{minimize()}}.
 }
 \examples{
 wd <- setwd(tempdir())

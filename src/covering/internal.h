@@ -24,6 +24,9 @@ void sm_row_header_release(sparse_row *row);
 sparse_col *sm_col_header_new(void);
 void sm_col_header_release(sparse_col *col);
 
+/* mincov.cpp: drop sm_budget_search's budget, on the unwinding path. */
+void sm_budget_forget(void);
+
 /* ---- linking (rows.cpp, cols.cpp) ------------------------------------- */
 
 /* The element of column c in row, or a new element (row number r, column

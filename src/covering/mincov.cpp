@@ -52,6 +52,19 @@ static int take_essentials(sparse_matrix *A, cover_solution *select, int bound)
     return n;
 }
 
+int sm_reduce(sparse_matrix *A, cover_solution *select, int bound)
+{
+    int cols_gone, essentials, rows_gone;
+    do {
+        cols_gone = sm_col_dominance(A);
+        essentials = take_essentials(A, select, bound);
+        if (essentials < 0)
+            return 0;
+        rows_gone = sm_row_dominance(A);
+    } while (cols_gone || essentials || rows_gone);
+    return 1;
+}
+
 /* The branching column: among the columns of the rows in indep, the one
    with the greatest sum of 1 / (count - 1) over its rows, the lowest
    number on ties; -1 when there is none.  Every row has count 2 or more
@@ -129,20 +142,51 @@ static cover_solution *branch(const sparse_matrix *A, const cover_solution *sele
     return solution_choose_best(best1, best2);
 }
 
+/* The budget of sm_budget_search: work left, counted as the elements,
+   rows and columns of every node's matrix (-1: no budget), the bytes of
+   the host's allocations it may reach, and a processor-time deadline (0:
+   none).  Once spent, every node returns none at once. */
+static long budget_work = -1;
+static size_t budget_bytes;
+static int64_t budget_deadline;
+
+void sm_budget_forget(void)
+{
+    budget_work = -1;
+}
+
+/* Charge a node of A to the budget; 0 when the budget is spent. */
+static int budget_charge(const sparse_matrix *A)
+{
+    long work = A->row_count + A->col_count;
+    for (const sparse_row *r = A->row_head; r; r = r->next)
+        work += r->count;
+    budget_work -= work;
+    if (budget_work < 0 || vel_alloc_bytes() > budget_bytes ||
+        (budget_deadline > 0 && vel_cpu_time() >= budget_deadline)) {
+        budget_work = 0;
+        return 0;
+    }
+    return 1;
+}
+
+/* Nodes of sm_mincov since the process started, for the benchmark. */
+static long mincov_nodes;
+
+long sm_mincov_node_count(void)
+{
+    return mincov_nodes;
+}
+
 cover_solution *sm_mincov(sparse_matrix *A, cover_solution *select, int lower_bound, int bound,
                           int heuristic)
 {
     for (;;) {
+        mincov_nodes++;
+        if (budget_work >= 0 && !budget_charge(A))
+            return 0;
         vel_check_interrupt_work(A->row_count + A->col_count);
-        int cols_gone, essentials, rows_gone;
-        do {
-            cols_gone = sm_col_dominance(A);
-            essentials = take_essentials(A, select, bound);
-            if (essentials < 0)
-                return 0;
-            rows_gone = sm_row_dominance(A);
-        } while (cols_gone || essentials || rows_gone);
-        if (select->cost >= bound)
+        if (!sm_reduce(A, select, bound) || select->cost >= bound)
             return 0;
 
         cover_solution *reduced;
@@ -206,6 +250,29 @@ sparse_row *sm_minimum_cover(const sparse_matrix *A, int heuristic)
     sm_pool_leave();
 
     sm_verify_cover(A, result);
+    return result;
+}
+
+sparse_row *sm_budget_search(const sparse_matrix *A, int heuristic, int lower_bound, int bound,
+                             long work_limit, size_t bytes, int64_t deadline)
+{
+    if (A->row_count <= 0)
+        return sm_row_alloc();
+    sm_pool_enter();
+    budget_work = work_limit;
+    budget_bytes = vel_alloc_bytes() + bytes;
+    budget_deadline = deadline;
+    cover_solution *select = solution_alloc();
+    sparse_matrix *work = sm_dup(A);
+    cover_solution *best = sm_mincov(work, select, lower_bound, bound, heuristic);
+    int spent = budget_work == 0;
+    budget_work = -1;
+    sm_free(work);
+    solution_free(select);
+    sparse_row *result = best && !spent ? sm_row_dup(best->columns) : 0;
+    if (best)
+        solution_free(best);
+    sm_pool_leave();
     return result;
 }
 

@@ -9,7 +9,8 @@
  * descent.  Column numbers are the caller's own; nothing is renumbered.
  *
  * Files: solution.cpp (cover_solution), mincov.cpp (the search and its
- * entries), dominance.cpp (row and column dominance), gimpel.cpp (Gimpel's
+ * entries), search.cpp with problem.cpp, bound.cpp and primal.cpp (the
+ * exact search with Lagrangian bounds), dominance.cpp (row and column dominance), gimpel.cpp (Gimpel's
  * reduction), indep.cpp (the independent-set lower bound), partition.cpp
  * (block partition).
  */
@@ -57,6 +58,50 @@ sparse_row *sm_minimum_cover(const sparse_matrix *A, int heuristic);
    is a known lower bound on the cost of any cover extending select. */
 cover_solution *sm_mincov(sparse_matrix *A, cover_solution *select, int lower_bound, int bound,
                           int heuristic);
+
+/* Nodes visited by sm_mincov since the process started (the benchmark
+   reads it around a solve). */
+long sm_mincov_node_count(void);
+
+/* sm_mincov in the given mode on a copy of A, from an empty selection,
+   within a budget: work_limit (the elements, rows and columns of its
+   nodes' matrices, summed), bytes of memory beyond what is in use now, and
+   the processor-time deadline (0: none).  Returns the columns of the cover
+   found, or null when there is none below bound or the budget ran out.
+   With bound minimum + 1 and lower_bound minimum, where minimum is the
+   size of a minimum cover, the exact search ends at the first cover of
+   that size in its order, which is the one its full search returns. */
+sparse_row *sm_budget_search(const sparse_matrix *A, int heuristic, int lower_bound, int bound,
+                             long work_limit, size_t bytes, int64_t deadline);
+
+/* The reductions every node of the search starts with, to a fixpoint:
+   column dominance, essential columns (accepted into select), row
+   dominance.  Returns 0 as soon as select's cost reaches bound, else 1. */
+int sm_reduce(sparse_matrix *A, cover_solution *select, int bound);
+
+/* An exact solve's settings (in) and what it found out (out). */
+struct cover_search {
+    const sparse_row *warm; /* in: a cover of the matrix to start from, or null */
+    int64_t deadline;       /* in: processor time (vel_cpu_time) to stop at; 0: none */
+    int proven;             /* out: 1 when the result is a minimum cover */
+    int lower_bound;        /* out: no cover of the matrix has fewer columns */
+    int root_bound;         /* out: the bound before any branching */
+    long nodes;             /* out: search nodes */
+    int stopped;            /* out: 1 when the deadline stopped the search */
+};
+
+/* search.cpp: a minimum cover of A by branch and bound with Lagrangian
+   bounds (see search.cpp), as a new standalone row of column numbers; A
+   is left unchanged.  The result is never larger than cs->warm.  When the
+   deadline passes, the best cover found so far is returned with proven 0
+   and the root's lower bound.  Verified like sm_minimum_cover's result.
+   Its memory is that of one copy of A plus a trail, whatever the depth. */
+sparse_row *sm_exact_cover(const sparse_matrix *A, cover_search *cs);
+
+/* search.cpp: the greedy solver's cover of A (sm_minimum_cover in
+   heuristic mode) as a start for sm_exact_cover, or null when A is too
+   large for that solver to be quick, or it would pass the deadline. */
+sparse_row *sm_greedy_start(const sparse_matrix *A, int64_t deadline);
 
 /* The check sm_minimum_cover applies to its result: every row of A must
    meet cover.  On failure prints the internal-error message and unwinds

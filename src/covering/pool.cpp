@@ -124,6 +124,7 @@ void sm_cleanup(void)
 
 void sm_forget(void)
 {
+    sm_budget_forget();
     free_elements = 0;
     free_rows = 0;
     free_cols = 0;

@@ -16,7 +16,9 @@
 
 #include <csetjmp>
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "../covering/sparse.h"
@@ -63,6 +65,13 @@ struct run_state {
     int output_type;
     int must_verify;
     int64_t start;
+    /* Proof lines: whether to write them, whether a lower bound was sought
+       (proof then holds it), and the cubes of every solution as found,
+       before unravelling. */
+    int report_proof;
+    int searched;
+    exact_proof proof;
+    int *found_cubes;
 };
 
 static void begin_run(run_state *run)
@@ -138,13 +147,77 @@ static set_family *off_set_of(PLA *P)
     return P->off_set_omitted ? 0 : P->off_set;
 }
 
-static void run_exact(PLA *P, int max_extra_solutions, int grow_essentials)
+/* The run's time limit from "VEL_TIME_LIMIT" (seconds, decimals allowed)
+   as a deadline on the processor clock; 0 when the variable is not set.
+   Returns 0 after a message when its value is not a number of seconds. */
+static int read_time_limit(run_state *run)
 {
+    const char *text = vel_getenv("VEL_TIME_LIMIT");
+    run->proof.deadline = 0;
+    if (text == 0)
+        return 1;
+    char *end = 0;
+    double secs = strtod(text, &end);
+    while (end != 0 && end != text && isspace((unsigned char)*end))
+        end++;
+    if (end == text || *end != '\0' || !(secs >= 0) || secs > 1e9) {
+        vel_printf("VEL_TIME_LIMIT must be a number of seconds, not \"%s\"\n", text);
+        return 0;
+    }
+    run->proof.deadline = run->start + (int64_t)(secs * 1e6) + 1;
+    run->report_proof = 1;
+    return 1;
+}
+
+static void run_exact(run_state *run, int max_extra_solutions, int grow_essentials)
+{
+    PLA *P = run->pla;
     int exact_cover = vel_getenv("VEL_EXACT_COVER") != 0;
     set_family *result = minimize_exact(P->on_set, P->dc_set, off_set_of(P), exact_cover,
-                                        max_extra_solutions, grow_essentials);
+                                        max_extra_solutions, grow_essentials, &run->proof);
+    run->searched = exact_cover;
     sf_free(P->on_set);
     P->on_set = result;
+}
+
+/* "velmin", and with "VEL_PROVE_MINIMUM" the exact search over the primes
+   warm-started from its result, unless the time limit has passed. */
+static void run_velmin(run_state *run)
+{
+    PLA *P = run->pla;
+    P->on_set = velmin(P->on_set, P->dc_set, off_set_of(P));
+    if (vel_getenv("VEL_PROVE_MINIMUM") == 0 ||
+        (run->proof.deadline > 0 && vel_cpu_time() >= run->proof.deadline))
+        return;
+    P->on_set =
+        minimize_from_cover(P->on_set, run->saved_on_set, P->dc_set, off_set_of(P), &run->proof);
+    run->searched = 1;
+}
+
+/* Remember the cubes of every solution of the chain as found. */
+static void count_found_cubes(run_state *run)
+{
+    int n = 0;
+    for (set_family *F = run->pla->on_set; F != 0; F = F->next_family)
+        n++;
+    run->found_cubes = VEL_ALLOC(int, n + 1);
+    n = 0;
+    for (set_family *F = run->pla->on_set; F != 0; F = F->next_family)
+        run->found_cubes[n++] = F->count;
+}
+
+/* The proof line of solution i: a minimum when its cubes meet the lower
+   bound, else the best found with the bound; none without a search. */
+static void write_proof_line(FILE *fp, const run_state *run, int i)
+{
+    int cubes = run->found_cubes[i];
+    if (!run->searched)
+        fprintf(fp, "# proof: none, %d cubes\n", cubes);
+    else if (cubes <= run->proof.lower_bound)
+        fprintf(fp, "# proof: minimum, %d cubes\n", cubes);
+    else
+        fprintf(fp, "# proof: best found, %d cubes, lower bound %d\n", cubes,
+                run->proof.lower_bound);
 }
 
 /* Run the mode named by `mode' (an exact, case-sensitive match).  Returns 0
@@ -156,19 +229,20 @@ static int run_mode(run_state *run, const char *mode)
     run->must_verify = 1;
     if (strcmp(mode, "velmin") == 0) {
         run->saved_on_set = sf_save(P->on_set);
-        P->on_set = velmin(P->on_set, P->dc_set, off_set_of(P));
+        run_velmin(run);
     } else if (strcmp(mode, "primes") == 0) {
         run->must_verify = 0;
+        run->report_proof = 0;
         run_primes(P);
     } else if (strcmp(mode, "qm") == 0) {
         run->saved_on_set = sf_save(P->on_set);
-        run_exact(P, 0, 0);
+        run_exact(run, 0, 0);
     } else if (strcmp(mode, "multi-full") == 0) {
         run->saved_on_set = sf_save(P->on_set);
-        run_exact(P, 49, 1);
+        run_exact(run, 49, 1);
     } else if (strcmp(mode, "multi-min") == 0) {
         run->saved_on_set = sf_save(P->on_set);
-        run_exact(P, 49, 0);
+        run_exact(run, 49, 0);
     } else if (strcmp(mode, "echo") == 0) {
         if (P->off_set_omitted) {
             vel_printf("The OFF-set is too large to build, so echo writes nothing\n");
@@ -176,6 +250,7 @@ static int run_mode(run_state *run, const char *mode)
         }
         run->output_type = TYPE_F | TYPE_D | TYPE_R;
         run->must_verify = 0;
+        run->report_proof = 0;
     } else {
         vel_printf("Unknown option %s\n", mode);
         return 0;
@@ -221,6 +296,8 @@ static void write_output(run_state *run, const char *mode)
             fprintf(fp, ".solution %d\n", i);
         else if (F->next_family != 0)
             fprintf(fp, ".solution 0\n");
+        if (run->report_proof)
+            write_proof_line(fp, run, i);
         P->on_set = F;
         fprint_pla(fp, P, run->output_type);
         fflush(fp);
@@ -243,6 +320,8 @@ static void release_run(run_state *run)
         sf_free(run->saved_on_set);
     if (run->pla != 0)
         free_PLA(run->pla);
+    if (run->found_cubes != 0)
+        vel_free(run->found_cubes);
     VEL_FREE(cube.part_count);
     setdown_cube();
     sf_cleanup();
@@ -262,7 +341,9 @@ extern "C" void vel_main(char **mode, char **path)
     }
     memset(&run, 0, sizeof run);
     begin_run(&run);
-    if (read_input(&run, path[0]) && run_mode(&run, mode[0])) {
+    run.report_proof = vel_getenv("VEL_REPORT_PROOF") != 0;
+    if (read_time_limit(&run) && read_input(&run, path[0]) && run_mode(&run, mode[0])) {
+        count_found_cubes(&run);
         if (single_row_mv)
             unravel_srmv_PLA(run.pla, run.output_type);
         report(&run, mode[0]);

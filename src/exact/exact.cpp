@@ -31,6 +31,7 @@
 #include "../covering/mincov.h"
 #include "../covering/sparse.h"
 #include "../heuristic/heuristic.h"
+#include "../host/host.h"
 #include "../run/options.h"
 #include "../run/stats.h"
 
@@ -76,10 +77,48 @@ static set_family *exact_solution(set_family *E, set_family *P, sparse_row *chos
     return S;
 }
 
+/* One solve of the table: greedy in heuristic mode, else the exact search
+   within proof's deadline, warm-started from the greedy cover (when the
+   table is not too large for it) or from warm (when given) if smaller.  The first exact solve sets proof's lower bound (n_essential
+   cubes plus the table's bound) and proven flag; a solve that the
+   deadline cut sets stopped and says so on the console. */
+static sparse_row *solve_table(const sparse_matrix *table, int heuristic, const sparse_row *warm,
+                               int n_essential, exact_proof *proof, int first_solve)
+{
+    if (heuristic)
+        return sm_minimum_cover(table, 1);
+    sparse_row *greedy = sm_greedy_start(table, proof->deadline);
+    cover_search cs = {};
+    cs.warm = greedy && (!warm || greedy->count <= warm->count) ? greedy : warm;
+    cs.deadline = proof->deadline;
+    sparse_row *cover = sm_exact_cover(table, &cs);
+    if (greedy)
+        sm_row_free(greedy);
+    if (first_solve) {
+        proof->lower_bound = n_essential + cs.lower_bound;
+        proof->proven = cs.proven;
+    }
+    if (cs.stopped) {
+        proof->stopped = 1;
+        vel_printf("Time limit reached: best cover found has %d cubes, lower bound %d\n",
+                   n_essential + cover->count, n_essential + cs.lower_bound);
+    }
+    return cover;
+}
+
+static int deadline_passed(const exact_proof *proof)
+{
+    return proof->deadline > 0 && vel_cpu_time() >= proof->deadline;
+}
+
 set_family *minimize_exact(set_family *F, set_family *D, set_family *R, int exact_cover,
-                           int max_extra_solutions, int grow_essentials)
+                           int max_extra_solutions, int grow_essentials, exact_proof *proof)
 {
     int heuristic = exact_cover ? 0 : 1;
+    exact_proof no_proof = {};
+    if (!proof)
+        proof = &no_proof;
+    proof->stopped = 0;
 
     int64_t start = util_cpu_time();
     set_family *P = primes_consensus(cube2list(F, D));
@@ -90,13 +129,15 @@ set_family *minimize_exact(set_family *F, set_family *D, set_family *R, int exac
     int *Rp_pos;
     irred_split_cover(P, D, &E, &Rt, &Rp, 0, &Rp_pos);
     exact_trace(E, "ESSENTIALS ", start);
+    proof->lower_bound = E->count;
+    proof->proven = !heuristic;
 
     start = util_cpu_time();
     sparse_matrix *table = irred_derive_table(D, E, Rp, Rp_pos);
     exact_trace(Rp, "PI-TABLE   ", start);
 
     start = util_cpu_time();
-    sparse_row *cover = sm_minimum_cover(table, heuristic);
+    sparse_row *cover = solve_table(table, heuristic, 0, E->count, proof, 1);
     exact_trace(P, "MINCOV     ", start);
 
     /* Marks the primes that joined E during the enumeration. */
@@ -115,15 +156,27 @@ set_family *minimize_exact(set_family *F, set_family *D, set_family *R, int exac
                 rows_ref = table->row_count;
             }
         }
-        if (prev) sm_row_free(prev);
+        if (prev)
+            sm_row_free(prev);
         prev = cover;
 
-        start = util_cpu_time();
-        cover = sm_minimum_cover(table, heuristic);
-        exact_trace(P, "MINCOV    ", start);
+        /* The exact search skips a solve whose cover no pass will use: this
+           pass is the last ("qm" ends with its first solution, a lost row
+           ends "multi-min"), or the time limit has cut the enumeration. */
+        int last_pass = !heuristic && (proof->stopped || deadline_passed(proof) ||
+                                       (!first && max_extra_solutions == 0) ||
+                                       (!grow_essentials && table->row_count < rows_ref));
+        if (last_pass) {
+            cover = sm_row_alloc();
+        } else {
+            start = util_cpu_time();
+            cover = solve_table(table, heuristic, 0, E->count, proof, 0);
+            exact_trace(P, "MINCOV    ", start);
+        }
 
         set_family *S = exact_solution(E, P, prev, in_essentials);
-        if (R && !skip_make_sparse) S = make_sparse(S, D, R);
+        if (R && !skip_make_sparse)
+            S = make_sparse(S, D, R);
         if (!first) {
             first = last = S;
         } else if (already_chained(first, S)) {
@@ -133,8 +186,12 @@ set_family *minimize_exact(set_family *F, set_family *D, set_family *R, int exac
             last = S;
             extra++;
         }
-        if (extra >= max_extra_solutions) break;
-        if (!grow_essentials && table->row_count < rows_ref) break;
+        if (extra >= max_extra_solutions)
+            break;
+        if (!grow_essentials && table->row_count < rows_ref)
+            break;
+        if (last_pass)
+            break;
     }
 
     if (!first) {
@@ -145,7 +202,8 @@ set_family *minimize_exact(set_family *F, set_family *D, set_family *R, int exac
 
     vel_free(in_essentials);
     vel_free(Rp_pos);
-    if (prev) sm_row_free(prev);
+    if (prev)
+        sm_row_free(prev);
     sm_row_free(cover);
     sm_free(table);
     sf_free(E);
@@ -153,4 +211,67 @@ set_family *minimize_exact(set_family *F, set_family *D, set_family *R, int exac
     sf_free(Rp);
     sf_free(P);
     return first;
+}
+
+/* The table columns of the primes that contain the cubes of H, or null
+   when they do not cover the table (H is then of no use as a start).  A
+   cube inside an essential prime needs no column. */
+static sparse_row *columns_of_cover(set_family *H, set_family *E, set_family *Rp, const int *Rp_pos,
+                                    const sparse_matrix *table)
+{
+    sparse_row *warm = sm_row_alloc();
+    set h, h_end;
+    FOREACH_SET(H, h, h_end)
+    {
+        int inside = 0;
+        set p, p_end;
+        FOREACH_SET(E, p, p_end) if (!inside && setp_implies(h, p)) inside = 1;
+        for (int i = 0; i < Rp->count && !inside; i++)
+            if (setp_implies(h, GETSET(Rp, i))) {
+                sm_row_insert(warm, Rp_pos[i]);
+                inside = 1;
+            }
+    }
+    for (const sparse_row *row = table->row_head; row; row = row->next)
+        if (!sm_row_intersects(row, warm)) {
+            sm_row_free(warm);
+            return 0;
+        }
+    return warm;
+}
+
+set_family *minimize_from_cover(set_family *H, set_family *F, set_family *D, set_family *R,
+                                exact_proof *proof)
+{
+    proof->stopped = 0;
+    set_family *P = primes_consensus(cube2list(F, D));
+    set_family *E, *Rt, *Rp;
+    int *Rp_pos;
+    irred_split_cover(P, D, &E, &Rt, &Rp, 0, &Rp_pos);
+    sparse_matrix *table = irred_derive_table(D, E, Rp, Rp_pos);
+    sparse_row *warm = columns_of_cover(H, E, Rp, Rp_pos, table);
+    sparse_row *cover = solve_table(table, 0, warm, E->count, proof, 1);
+
+    char *in_essentials = VEL_ALLOC(char, P->count + 1);
+    set_family *S = exact_solution(E, P, cover, in_essentials);
+    if (R && !skip_make_sparse)
+        S = make_sparse(S, D, R);
+    if (S->count < H->count) {
+        sf_free(H);
+        H = S;
+    } else {
+        sf_free(S);
+    }
+
+    vel_free(in_essentials);
+    if (warm)
+        sm_row_free(warm);
+    sm_row_free(cover);
+    sm_free(table);
+    vel_free(Rp_pos);
+    sf_free(E);
+    sf_free(Rt);
+    sf_free(Rp);
+    sf_free(P);
+    return H;
 }

@@ -19,6 +19,15 @@ set_family *primes_consensus(cube_list T);
 
 /* ---- exact.cpp ------------------------------------------------------- */
 
+/* What the exact search was allowed and what it proved, for the caller to
+   report.  Counts are in cubes: essential primes plus table columns. */
+struct exact_proof {
+    int64_t deadline; /* in: processor time (vel_cpu_time) to stop at; 0: none */
+    int lower_bound;  /* out: no cover of the function has fewer cubes */
+    int proven;       /* out: the first solution is a minimum */
+    int stopped;      /* out: the deadline cut a search */
+};
+
 /* Minimum (exact_cover non-zero) or heuristically small (exact_cover 0)
    sum of primes of F modulo D.  F and D are only read (apart from working
    flags and stamps in cube headers); R, the OFF-set, may be null: when it is
@@ -30,8 +39,20 @@ set_family *primes_consensus(cube_list T);
    same set of cubes, the last one's next_family null.  With grow_essentials set, a
    prime whose removal from the covering table loses rows becomes part of
    every later solution and the enumeration goes on.  The caller owns every
-   cover of the chain. */
+   cover of the chain.
+
+   proof (may be null) gives the deadline of the exact search, and gets its
+   lower bound and whether the first solution is proven minimum (never with
+   exact_cover 0).  When the deadline cuts a solve, its best cover is the
+   last solution of the chain, and a console line gives its size and the
+   lower bound. */
 set_family *minimize_exact(set_family *F, set_family *D, set_family *R, int exact_cover,
-                           int max_extra_solutions, int grow_essentials);
+                           int max_extra_solutions, int grow_essentials, exact_proof *proof);
+
+/* The better of H, a cover of F modulo D (consumed), and a minimum sum of
+   primes found by the exact search warm-started from H, within proof's
+   deadline; proof gets the lower bound and the proven flag as above. */
+set_family *minimize_from_cover(set_family *H, set_family *F, set_family *D, set_family *R,
+                                exact_proof *proof);
 
 #endif

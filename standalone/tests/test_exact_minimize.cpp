@@ -69,7 +69,7 @@ std::vector<tcover> solve_checked(const function &f, const tcover &primes, probl
 {
     set_family *saved = sf_save(p.F);
     std::vector<tcover> chain = take_chain(
-        minimize_exact(p.F, p.D, with_R ? p.R : nullptr, exact_cover, m.max_extra, m.grow));
+        minimize_exact(p.F, p.D, with_R ? p.R : nullptr, exact_cover, m.max_extra, m.grow, nullptr));
     EXPECT_TRUE(same_words(saved, p.F));
     sf_free(saved);
     EXPECT_GE(chain.size(), 1u);

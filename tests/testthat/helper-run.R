@@ -8,13 +8,15 @@ run_mode <- function(mode, lines = NULL, path = NULL, env = character()) {
     path <- file.path(wd, "input.pla")
     writeLines(lines, path)
   }
-  old_env <- Sys.getenv(unique(c("VEL_VERBOSE_DEBUG", "VEL_EXACT_COVER", names(env))), unset = NA)
+  vars <- c("VEL_VERBOSE_DEBUG", "VEL_EXACT_COVER", "VEL_TIME_LIMIT", "VEL_REPORT_PROOF",
+            "VEL_PROVE_MINIMUM")
+  old_env <- Sys.getenv(unique(c(vars, names(env))), unset = NA)
   on.exit({
     for (nm in names(old_env)) {
       if (is.na(old_env[[nm]])) Sys.unsetenv(nm) else do.call(Sys.setenv, as.list(old_env[nm]))
     }
   }, add = TRUE)
-  Sys.unsetenv(c("VEL_VERBOSE_DEBUG", "VEL_EXACT_COVER"))
+  Sys.unsetenv(vars)
   if (length(env)) do.call(Sys.setenv, as.list(env))
   old_wd <- setwd(wd)
   on.exit(setwd(old_wd), add = TRUE)
@@ -44,4 +46,13 @@ check_solutions <- function(run, input_lines, primes = TRUE, irredundant = TRUE,
     if (irredundant && p$nbin == length(p$sizes)) testthat::expect_true(cover_is_irredundant(p, tt))
   }
   invisible(tt)
+}
+
+# Truth of a solution (a `pla` object) as the independent reader sees the
+# text written for it.
+solution_truth <- function(sol) {
+  path <- tempfile(fileext = ".pla")
+  on.exit(unlink(path))
+  write_pla(sol, path)
+  cover_truth(pla_parse(readLines(path)))
 }

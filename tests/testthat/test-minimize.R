@@ -2,14 +2,6 @@
 # evaluator of helper-pla.R, the environment and directory it leaves, and
 # the conditions it turns the console into.
 
-# Truth of a solution as the independent reader sees the text written for it.
-solution_truth <- function(sol) {
-  path <- tempfile(fileext = ".pla")
-  on.exit(unlink(path))
-  write_pla(sol, path)
-  cover_truth(pla_parse(readLines(path)))
-}
-
 all_points_df <- function(n) {
   df <- expand.grid(rep(list(0:1), n))
   names(df) <- letters[seq_len(n)]

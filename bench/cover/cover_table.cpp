@@ -1,0 +1,132 @@
+/*
+ * cover_table.cpp -- the benchmark's view of one covering table: the
+ * table that the exact modes solve for a PLA file, its size, and one
+ * solver run on it.
+ *
+ *   velmin_cover new FILE [LP [SECS]]
+ *                                the exact search as the exact modes run
+ *                                it (greedy start, then the search); LP,
+ *                                when given, receives the table as a 0/1
+ *                                program in LP format, for other solvers;
+ *                                SECS is a time limit on the solve
+ *   velmin_cover old FILE        the earlier exact search (sm_minimum_cover
+ *                                in exact mode)
+ *
+ * Prints one line of "key value" pairs: rows, cols, elements, essential
+ * (primes outside the table), then for the run seconds (processor time of
+ * the solve), nodes, root (the lower bound before branching), cover (its
+ * size), proven, and peak_bytes (of the solve's allocations).
+ */
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "../../src/covering/mincov.h"
+#include "../../src/covering/sparse.h"
+#include "../../src/exact/exact.h"
+#include "../../src/heuristic/heuristic.h"
+#include "../../src/host/host.h"
+#include "../../src/pla/pla.h"
+#include "../../src/run/options.h"
+
+static void write_lp(const sparse_matrix *A, const char *path)
+{
+    FILE *fp = fopen(path, "w");
+    if (!fp) {
+        fprintf(stderr, "cannot write %s\n", path);
+        return;
+    }
+    fprintf(fp, "Minimize\n obj:");
+    for (const sparse_col *c = A->col_head; c; c = c->next)
+        fprintf(fp, " + x%d", c->number);
+    fprintf(fp, "\nSubject To\n");
+    for (const sparse_row *r = A->row_head; r; r = r->next) {
+        fprintf(fp, " r%d:", r->number);
+        for (const sparse_element *e = r->first; e; e = e->next_in_row)
+            fprintf(fp, " + x%d", e->col);
+        fprintf(fp, " >= 1\n");
+    }
+    fprintf(fp, "Binary\n");
+    for (const sparse_col *c = A->col_head; c; c = c->next)
+        fprintf(fp, " x%d\n", c->number);
+    fprintf(fp, "End\n");
+    fclose(fp);
+}
+
+/* The root bound of the earlier search: its reductions, then the disjoint
+   rows it finds. */
+static int old_root_bound(const sparse_matrix *table)
+{
+    sparse_matrix *work = sm_dup(table);
+    cover_solution *select = solution_alloc();
+    sm_reduce(work, select, table->col_count + 1);
+    cover_solution *indep = sm_maximal_independent_set(work);
+    int bound = select->cost + indep->cost;
+    solution_free(indep);
+    solution_free(select);
+    sm_free(work);
+    return bound;
+}
+
+int main(int argc, char **argv)
+{
+    if (argc < 3 || (strcmp(argv[1], "new") != 0 && strcmp(argv[1], "old") != 0)) {
+        fprintf(stderr, "usage: velmin_cover new FILE [LP [SECS]] | old FILE\n");
+        return 2;
+    }
+    int use_new = strcmp(argv[1], "new") == 0;
+    if (setjmp(ex_buf__) != 0)
+        return 1;
+    options_reset(0);
+    FILE *fp = vel_fopen(argv[2], "r");
+    PLA *pla = 0;
+    if (!fp || read_pla(fp, 1, 1, TYPE_F | TYPE_D, &pla) == -1) {
+        fprintf(stderr, "cannot read %s\n", argv[2]);
+        return 1;
+    }
+    vel_fclose(fp);
+    set_family *P = primes_consensus(cube2list(pla->on_set, pla->dc_set));
+    set_family *E, *Rt, *Rp;
+    int *Rp_pos;
+    irred_split_cover(P, pla->dc_set, &E, &Rt, &Rp, 0, &Rp_pos);
+    sparse_matrix *table = irred_derive_table(pla->dc_set, E, Rp, Rp_pos);
+    long elements = 0;
+    for (const sparse_row *r = table->row_head; r; r = r->next)
+        elements += r->count;
+    printf("rows %d cols %d elements %ld essential %d", table->row_count, table->col_count,
+           elements, E->count);
+    fflush(stdout);
+    if (use_new && argc > 3)
+        write_lp(table, argv[3]);
+
+    vel_alloc_reset_peak();
+    size_t base = vel_alloc_bytes();
+    long nodes_before = sm_mincov_node_count();
+    int64_t start = vel_cpu_time();
+    sparse_row *cover;
+    cover_search cs = {};
+    int root;
+    if (use_new) {
+        if (argc > 4)
+            cs.deadline = start + (int64_t)(atof(argv[4]) * 1e6);
+        sparse_row *greedy = sm_greedy_start(table, cs.deadline);
+        cs.warm = greedy;
+        cover = sm_exact_cover(table, &cs);
+        if (greedy)
+            sm_row_free(greedy);
+        root = cs.root_bound;
+    } else {
+        cover = sm_minimum_cover(table, 0);
+        cs.proven = 1;
+        cs.nodes = sm_mincov_node_count() - nodes_before;
+        root = -1;
+    }
+    double secs = (double)(vel_cpu_time() - start) / 1e6;
+    size_t peak = vel_alloc_peak_bytes() - base;
+    if (!use_new)
+        root = old_root_bound(table);
+    printf(" seconds %.3f nodes %ld root %d cover %d proven %d peak_bytes %zu\n", secs, cs.nodes,
+           root, cover->count, cs.proven, peak);
+    return 0;
+}

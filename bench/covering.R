@@ -1,0 +1,222 @@
+# The covering benchmark: the table that the exact modes solve, for every
+# function of the exact suite, solved by the earlier exact search, by the
+# current one and by cbc (a general MILP solver) in the same run; then the
+# targets of the exact modes, and mode "velmin" with and without a proven
+# minimum.  Prints Markdown tables (see bench/README.md).
+#
+#   Rscript bench/covering.R [--build DIR] [--quick] [--timeout SECS]
+#                            [--filter REGEX] [--out FILE]
+#
+# DIR holds the programs velmin and velmin_cover (default build/).  cbc is
+# Debian's coinor-cbc; without it the cbc columns say so.  It is used here
+# only, never by the package or its tests.
+
+args <- commandArgs(trailingOnly = TRUE)
+opt <- function(name, default = NULL) {
+  k <- match(name, args)
+  if (is.na(k)) default else args[k + 1]
+}
+flag <- function(name) name %in% args
+
+script <- sub("^--file=", "", grep("^--file=", commandArgs(), value = TRUE))
+bench_dir <- normalizePath(dirname(script))
+root <- normalizePath(file.path(bench_dir, ".."))
+source(file.path(root, "tests/testthat/helper-pla.R"))
+source(file.path(root, "tests/testthat/helper-gen.R"))
+source(file.path(bench_dir, "functions.R"))
+source(file.path(bench_dir, "runner.R"))
+
+build <- normalizePath(opt("--build", file.path(root, "build")), mustWork = FALSE)
+cli <- file.path(build, "velmin")
+cover_cli <- file.path(build, "velmin_cover")
+for (p in c(cli, cover_cli)) if (!file.exists(p)) stop("program not found: ", p, " (bench/run builds it)")
+quick <- flag("--quick")
+time_limit <- as.numeric(opt("--timeout", if (quick) "10" else "60"))
+filter <- opt("--filter", "")
+out_file <- opt("--out")
+cbc <- Sys.which("cbc")
+have_cbc <- nzchar(cbc)
+
+emit <- function(...) {
+  txt <- paste0(...)
+  cat(txt, "\n", sep = "")
+  if (!is.null(out_file)) cat(txt, "\n", sep = "", file = out_file, append = TRUE)
+}
+md_row <- function(cells) emit("| ", paste(cells, collapse = " | "), " |")
+md_head <- function(cells) {
+  md_row(cells)
+  md_row(rep("---", length(cells)))
+}
+fmt_s <- function(x) if (is.null(x) || is.na(x)) "-" else sprintf("%.3f", x)
+fmt_mb <- function(bytes) if (is.null(bytes) || is.na(bytes)) "-" else sprintf("%.1f", bytes / 2^20)
+
+# Run a program with a timeout; returns its output lines, with the
+# attribute "timeout" TRUE when it was stopped (status 124); NULL when it
+# failed otherwise.
+run_timed <- function(cmd, cmd_args, secs, wd = tempdir()) {
+  old <- setwd(wd)
+  on.exit(setwd(old))
+  out <- suppressWarnings(system2("timeout", c(secs, shQuote(cmd), cmd_args), stdout = TRUE,
+                                  stderr = TRUE))
+  status <- attr(out, "status")
+  if (!is.null(status) && status != 0 && status != 124) return(NULL)
+  structure(out, timeout = identical(status, 124L))
+}
+
+# "key value key value ..." of velmin_cover into a named list.
+parse_pairs <- function(line) {
+  w <- strsplit(trimws(line), "[[:space:]]+")[[1]]
+  vals <- suppressWarnings(as.numeric(w[c(FALSE, TRUE)]))
+  stats::setNames(as.list(vals), w[c(TRUE, FALSE)])
+}
+
+# One run of velmin_cover: the table's size, and the solve's figures unless
+# it timed out (then only the size, with timeout TRUE).  The current search
+# gets the time limit itself, so that it reports what it reached.
+solve_cover <- function(which, path, lp = NULL) {
+  extra <- if (which == "new") c(shQuote(lp), time_limit)
+  out <- run_timed(cover_cli, c(which, shQuote(path), extra),
+                   if (which == "new") time_limit + 30 else time_limit)
+  if (is.null(out) || !length(out)) return(NULL)
+  res <- parse_pairs(tail(out, 1))
+  res$timeout <- isTRUE(attr(out, "timeout")) || is.null(res$seconds)
+  res
+}
+
+# cbc on an LP file: its processor time and objective, or NULL on timeout.
+solve_cbc <- function(lp) {
+  out <- run_timed(cbc, c(shQuote(lp), "solve"), time_limit)
+  if (is.null(out) || !any(grepl("^Result - Optimal solution found", out))) return(NULL)
+  obj <- as.numeric(sub(".*: *", "", grep("^Objective value:", out, value = TRUE)[1]))
+  secs <- as.numeric(sub(".*Total time \\(CPU seconds\\): *([0-9.]+).*", "\\1",
+                         grep("Total time \\(CPU seconds\\)", out, value = TRUE)[1]))
+  list(secs = secs, objective = obj)
+}
+
+work <- tempfile("covering")
+dir.create(work)
+on.exit(unlink(work, recursive = TRUE))
+fns <- select_functions(bench_functions(), "exact", quick, filter)
+extra <- list(list(name = "sym10_456", gen = function() gen_symmetric(10, 4:6)))
+if (!quick) extra <- c(extra, list(list(name = "sym12_45678", gen = function() gen_symmetric(12, 4:8))))
+extra <- Filter(function(f) grepl(filter, f$name), extra)
+paths <- write_functions(c(fns, extra), work)
+
+emit("## Covering tables: the earlier exact search, the current one, and cbc")
+emit("")
+emit(sprintf("Machine: %s, %d processors; %s; timeout %g s per run.%s",
+             Sys.info()[["nodename"]], parallel::detectCores(), format(Sys.time(), "%Y-%m-%d %H:%M"),
+             time_limit, if (have_cbc) "" else " cbc is not installed (apt-get install coinor-cbc): its columns are skipped."))
+emit("")
+md_head(c("function", "rows x cols", "elements", "optimum", "earlier s", "earlier nodes",
+          "earlier root", "earlier MB", "current s", "current nodes", "current root",
+          "current MB", "proven", "cbc s", "cbc / current"))
+for (nm in names(paths)) {
+  lp <- file.path(work, paste0(nm, ".lp"))
+  new <- solve_cover("new", paths[[nm]], lp)
+  old <- solve_cover("old", paths[[nm]])
+  cb <- if (have_cbc && file.exists(lp)) solve_cbc(lp) else NULL
+  size <- if (!is.null(new)) new else old
+  done <- function(r) !is.null(r) && !r$timeout
+  optimum <- if (done(new) && new$proven == 1) new$cover else if (done(old)) old$cover
+             else if (!is.null(cb)) cb$objective else NA
+  ratio <- if (!is.null(cb) && done(new) && new$proven == 1 && max(cb$secs, new$seconds) >= 0.001)
+    sprintf("%.1f", cb$secs / max(new$seconds, 0.001)) else "-"
+  md_row(c(nm,
+           if (is.null(size)) "-" else sprintf("%d x %d", size$rows, size$cols),
+           if (is.null(size)) "-" else size$elements,
+           if (is.na(optimum)) "?" else optimum,
+           if (!done(old)) "timeout" else fmt_s(old$seconds),
+           if (!done(old)) "-" else old$nodes,
+           if (!done(old)) "-" else old$root,
+           if (!done(old)) "-" else fmt_mb(old$peak_bytes),
+           if (!done(new)) "timeout" else fmt_s(new$seconds),
+           if (!done(new)) "-" else new$nodes,
+           if (!done(new)) "-" else new$root,
+           if (!done(new)) "-" else fmt_mb(new$peak_bytes),
+           if (!done(new)) "-" else if (new$proven == 1) "yes"
+             else sprintf("no: %d, bound %d", new$cover, new$root),
+           if (!have_cbc) "not installed" else if (is.null(cb)) "timeout" else fmt_s(cb$secs),
+           ratio))
+}
+emit("")
+emit("Times are processor seconds of the solve alone (the table's derivation is not counted);")
+emit("\"current\" is what the exact modes run: the greedy start, then the search. MB: peak of the")
+emit("solve's own allocations. The current search gets the timeout as its time limit: \"no: C,")
+emit("bound L\" is the cover it returned and its root bound. cbc's time is its total processor")
+emit("time, LP reading included.  All figures are of the table alone, without the essential primes.")
+emit("")
+
+# ---- targets of the exact modes ------------------------------------------------
+
+cli_run <- function(path, mode, env = character(), limit = time_limit) {
+  r <- run_cli(cli, path, mode, exact_cover = TRUE, time_limit = limit,
+               extra_env = c("VEL_REPORT_PROOF=1", env))
+  proofs <- grep("^# proof: ", r$lines, value = TRUE)
+  list(status = r$status, secs = r$secs, mem = r$mem, solutions = length(proofs),
+       first = if (length(proofs)) sub("^# proof: ", "", proofs[1]) else "-")
+}
+
+emit("## Targets of the exact modes (command-line program, exact covering)")
+emit("")
+md_head(c("run", "target", "seconds", "peak MB", "solutions", "first solution", "status"))
+target_row <- function(label, target, r) {
+  md_row(c(label, target, fmt_s(r$secs), if (is.na(r$mem)) "NA" else sprintf("%.0f", r$mem),
+           r$solutions, r$first, r$status))
+}
+sym9 <- file.path(work, "sym9_3456.pla")
+if (!file.exists(sym9)) writeLines(gen_symmetric(9, 3:6), sym9)
+for (m in c("multi-min", "multi-full")) target_row(paste("sym9_3456", m), "<= 10 s", cli_run(sym9, m))
+sym10 <- file.path(work, "sym10_456.pla")
+if (!file.exists(sym10)) writeLines(gen_symmetric(10, 4:6), sym10)
+target_row("sym10_456 qm", "<= 0.5 s", cli_run(sym10, "qm"))
+mult5 <- file.path(work, "mult5.pla")
+if (!file.exists(mult5)) writeLines(gen_arith(5, "multiplier"), mult5)
+if (!quick) target_row("mult5 qm, VEL_TIME_LIMIT=60", "proven in 60 s",
+                       cli_run(mult5, "qm", "VEL_TIME_LIMIT=60", limit = 90))
+if (!quick) {
+  sym12 <- file.path(work, "sym12_45678.pla")
+  target_row("sym12_45678 qm, VEL_TIME_LIMIT=30", "bounded memory",
+             cli_run(sym12, "qm", "VEL_TIME_LIMIT=30", limit = 60))
+}
+secs <- vapply(seq_len(if (quick) 5 else 20), function(seed) {
+  path <- file.path(work, sprintf("rand10_s%d.pla", seed))
+  writeLines(gen_random_pla(10, 1, "fd", p_on = 0.45, p_dc = 0.1, seed = seed), path)
+  r <- cli_run(path, "qm")
+  if (r$status == "ok") r$secs else Inf
+}, 0)
+md_row(c(sprintf("random 10-input single-output qm, %d seeds", length(secs)),
+         "median <= 0.1 s, max <= 1 s", sprintf("median %.2f, max %.2f", stats::median(secs), max(secs)),
+         "-", "-", "-", if (all(is.finite(secs))) "ok" else "timeout"))
+emit("")
+emit("Seconds are elapsed times of the whole run (reading, primes, table, covering, writing).")
+emit("")
+
+# ---- mode velmin with a proven minimum -----------------------------------------
+
+emit(sprintf("## Mode \"velmin\" and VEL_PROVE_MINIMUM (minimize(exact = TRUE)), VEL_TIME_LIMIT=%g", min(60, time_limit)))
+emit("")
+md_head(c("function", "velmin cubes", "velmin s", "proved cubes", "proof", "proved s", "time ratio"))
+for (nm in names(paths)) {
+  limit <- min(60, time_limit)
+  plain <- run_cli(cli, paths[[nm]], "velmin", time_limit = time_limit,
+                   extra_env = "VEL_REPORT_PROOF=1")
+  prove <- run_cli(cli, paths[[nm]], "velmin", time_limit = limit + 30,
+                   extra_env = c("VEL_PROVE_MINIMUM=1", sprintf("VEL_TIME_LIMIT=%g", limit)))
+  proof_of <- function(r) {
+    pr <- grep("^# proof: ", r$lines, value = TRUE)
+    if (length(pr)) sub("^# proof: ", "", pr[1]) else NA
+  }
+  cubes <- function(r) {
+    if (r$status != "ok") return(r$status)
+    sub("^[^,]*, ([0-9]+) cubes.*", "\\1", proof_of(r))
+  }
+  md_row(c(nm, cubes(plain), fmt_s(plain$secs), cubes(prove),
+           if (prove$status == "ok") sub("^[^,]*, [0-9]+ cubes,? ?", "", sub("^minimum.*", "minimum", proof_of(prove))) else "-",
+           fmt_s(prove$secs),
+           if (plain$status == "ok" && prove$status == "ok") sprintf("%.1f", prove$secs / max(plain$secs, 0.01)) else "-"))
+}
+emit("")
+emit("Cubes as found, before multiple-valued parts are unravelled for writing. proof: \"minimum\"")
+emit("when proven, else the lower bound reached within the limit.")
+emit("")

@@ -1,0 +1,264 @@
+/*
+ * search.cpp -- the exact covering search: branch and bound with
+ * Lagrangian bounds, a warm start, a time limit, and memory that does not
+ * grow with the depth.
+ *
+ * The matrix is first reduced as the greedy solver reduces it (column
+ * dominance, essential columns, row dominance, to a fixpoint) and split
+ * into independent blocks, each solved on its own (blocks that appear
+ * deeper in the search are not split off).  A block starts with an
+ * incumbent: the caller's cover (in the exact modes the greedy solver's)
+ * restricted to the block and completed, or the Lagrangian greedy of
+ * primal.cpp, whichever is smaller.  The search then proves it minimum or
+ * improves it.
+ *
+ * A node propagates forced columns (an uncovered row with one open column
+ * takes it), returns when its taken columns reach the incumbent or cover
+ * everything, tests the disjoint-row bound, then the Lagrangian bound
+ * (from the multipliers the previous node left), and fixes columns by
+ * their reduced costs, repeating while fixing changes the node.  It
+ * branches on a column of the uncovered row with the fewest open columns:
+ * the column of smallest reduced cost (the one the relaxation wants most),
+ * ties to the lowest row and column, so the same matrix always gives the
+ * same search.  The column is taken first, then excluded; a node whose
+ * bound the incumbent reaches is done.  The Lagrangian greedy runs at
+ * every 16th node to improve the incumbent from the node's multipliers.
+ *
+ * The whole search works in one copy of the problem (problem.cpp), fixing
+ * and undoing columns along a trail; the exclusion branch reuses its
+ * node's frame, so the recursion depth is the number of columns taken on
+ * the path, at most the incumbent's size.
+ *
+ * When the processor time reaches the deadline the search stops and
+ * returns its incumbent, always a cover; the lower bound it reports is
+ * then the root's.
+ *
+ * Of several minimum covers the search may find another than the earlier
+ * exact search of mincov.cpp, whose choice the exact modes have always
+ * written.  So a proven minimum is replaced by that search's: the start
+ * itself when it is minimum, else the earlier search run with the minimum
+ * as its bound, within a budget; past the budget the search's own cover
+ * stands.  The result is checked against the caller's matrix as the
+ * greedy solver's is.
+ */
+#include "mincov.h"
+
+#include "../host/host.h"
+#include "internal.h"
+#include "problem.h"
+
+/* Subgradient steps at the root of a block, and at every other node. */
+static const int ROOT_ITERATIONS = 1000;
+static const int NODE_ITERATIONS = 40;
+/* What the greedy solver (mincov.cpp) may spend on a start, and its exact
+   search on finding the minimum it would have returned: the elements,
+   rows and columns of its nodes' matrices, summed.  Beyond MAX_ELEMENTS a
+   matrix is too large for its nodes (each tests every column for
+   dominance), and neither runs. */
+static const long GREEDY_WORK = 10000000;
+static const long MAX_ELEMENTS = 100000;
+
+struct search_run {
+    cover_problem *P;
+    int64_t deadline;
+    long nodes;
+    int stopped;
+};
+
+/* Reduce and bound the current node.  Returns 1 with the node's bound in
+   *L when it must be branched on, 0 when it is done (no cover below the
+   incumbent, or its cover recorded). */
+static int settle_node(search_run *S, double *L)
+{
+    cover_problem *P = S->P;
+    for (;;) {
+        if (!cp_propagate(P) || P->taken >= P->best_cost)
+            return 0;
+        if (P->uncovered == 0) {
+            cp_record_taken(P);
+            return 0;
+        }
+        if (P->taken + cp_disjoint_rows(P) >= P->best_cost)
+            return 0;
+        *L = cp_lagrangian_bound(P, NODE_ITERATIONS, 1.0, P->best_cost);
+        if (cp_ceil_bound(*L) >= P->best_cost)
+            return 0;
+        if (S->nodes % 16 == 1 && cp_greedy(P) && cp_ceil_bound(*L) >= P->best_cost)
+            return 0;
+        if (cp_fix_by_reduced_cost(P, *L) == 0)
+            return 1;
+    }
+}
+
+/* The branching column: in the uncovered row with the fewest open columns,
+   the free column of smallest reduced cost. */
+static int branching_column(const cover_problem *P)
+{
+    int row = -1;
+    for (int i = 0; i < P->nrows; i++)
+        if (P->row_hits[i] == 0 && (row < 0 || P->row_open[i] < P->row_open[row]))
+            row = i;
+    int pick = -1;
+    for (int k = P->row_start[row]; k < P->row_start[row + 1]; k++) {
+        int j = P->row_cols[k];
+        if (P->col_state[j] == COL_FREE && (pick < 0 || P->reduced[j] < P->reduced[pick]))
+            pick = j;
+    }
+    return pick;
+}
+
+static void search(search_run *S)
+{
+    cover_problem *P = S->P;
+    int mark = P->trail_len;
+    for (;;) {
+        S->nodes++;
+        vel_check_interrupt_work(P->nrows / 8 + 1);
+        if (S->deadline > 0 && vel_cpu_time() >= S->deadline) {
+            S->stopped = 1;
+            break;
+        }
+        double L;
+        if (!settle_node(S, &L))
+            break;
+        int pick = branching_column(P);
+        int before = P->trail_len;
+        cp_take(P, pick);
+        search(S);
+        cp_undo(P, before);
+        if (S->stopped || P->best_cost <= cp_ceil_bound(L))
+            break;
+        cp_exclude(P, pick);
+    }
+    cp_undo(P, mark);
+}
+
+/* Solve one block B, adding its columns to result and its bounds, nodes
+   and stop to cs; cs->warm, when given, seeds the block's incumbent. */
+static void solve_block(const sparse_matrix *B, cover_search *cs, sparse_row *result)
+{
+    cover_problem *P = cp_build(B);
+    cp_init_multipliers(P);
+    if (cs->warm) {
+        char *start = VEL_ALLOC(char, P->ncols + 1);
+        const sparse_element *e = cs->warm->first;
+        for (int j = 0; j < P->ncols; j++) {
+            while (e && e->col < P->col_number[j])
+                e = e->next_in_row;
+            start[j] = e && e->col == P->col_number[j];
+        }
+        cp_complete(P, start);
+        vel_free(start);
+    }
+    double L = 0;
+    L = cp_lagrangian_bound(P, ROOT_ITERATIONS, 2.0, P->best_cost);
+    cp_greedy(P);
+    int root = cp_ceil_bound(L);
+    if (root > P->best_cost)
+        root = P->best_cost;
+
+    search_run S = {P, cs->deadline, 0, 0};
+    if (root < P->best_cost)
+        search(&S);
+    cs->nodes += S.nodes;
+    if (S.stopped) {
+        cs->stopped = 1;
+        cs->proven = 0;
+        cs->lower_bound += root;
+    } else {
+        cs->lower_bound += P->best_cost;
+    }
+    cs->root_bound += root;
+    for (int j = 0; j < P->ncols; j++)
+        if (P->best[j])
+            sm_row_insert(result, P->col_number[j]);
+    cp_free(P);
+}
+
+static long matrix_elements(const sparse_matrix *A)
+{
+    long n = 0;
+    for (const sparse_row *r = A->row_head; r; r = r->next)
+        n += r->count;
+    return n;
+}
+
+/* Memory the greedy solver may use beyond the matrix: 16 copies of it. */
+static size_t greedy_bytes(const sparse_matrix *A)
+{
+    size_t one = (size_t)matrix_elements(A) * sizeof(sparse_element) +
+                 (size_t)A->row_count * sizeof(sparse_row) +
+                 (size_t)A->col_count * sizeof(sparse_col);
+    return 16 * one + ((size_t)1 << 20);
+}
+
+sparse_row *sm_greedy_start(const sparse_matrix *A, int64_t deadline)
+{
+    if (matrix_elements(A) > MAX_ELEMENTS)
+        return 0;
+    return sm_budget_search(A, 1, 0, A->col_count + 1, GREEDY_WORK, greedy_bytes(A), deadline);
+}
+
+sparse_row *sm_exact_cover(const sparse_matrix *A, cover_search *cs)
+{
+    cs->proven = 1;
+    cs->lower_bound = cs->root_bound = 0;
+    cs->nodes = 0;
+    cs->stopped = 0;
+    if (A->row_count <= 0)
+        return sm_row_alloc();
+
+    sm_pool_enter();
+    sparse_matrix *work = sm_dup(A);
+    cover_solution *select = solution_alloc();
+    sm_reduce(work, select, A->col_count + 1);
+    sparse_row *result = sm_row_dup(select->columns);
+    cs->lower_bound = cs->root_bound = select->cost;
+    solution_free(select);
+    while (work && work->row_count > 0) {
+        sparse_matrix *L, *R;
+        sparse_matrix *block = work;
+        work = 0;
+        if (sm_block_partition(block, &L, &R)) {
+            sm_free(block);
+            block = L;
+            work = R;
+        }
+        solve_block(block, cs, result);
+        sm_free(block);
+    }
+    if (work)
+        sm_free(work);
+    sm_pool_leave();
+
+    /* Of several minimum covers, keep the one the greedy solver's exact
+       search would return, so that a run with exact covering writes what
+       it wrote before this search.  When the start is already minimum it
+       is that cover (the greedy descent is the first branch that search
+       follows, and it looks only for strictly smaller covers after it);
+       otherwise that search finds it knowing the minimum, within a
+       budget. */
+    if (cs->proven && cs->warm && cs->warm->count == result->count) {
+        sm_row_free(result);
+        result = sm_row_dup(cs->warm);
+    } else if (cs->proven) {
+        sparse_row *first = 0;
+        if (matrix_elements(A) <= MAX_ELEMENTS)
+            first = sm_budget_search(A, 0, result->count, result->count + 1, GREEDY_WORK,
+                                     greedy_bytes(A), cs->deadline);
+        if (first) {
+            sm_row_free(result);
+            result = first;
+        }
+    }
+    if (cs->warm && cs->warm->count < result->count) {
+        sm_row_free(result);
+        result = sm_row_dup(cs->warm);
+    }
+    if (cs->lower_bound > result->count)
+        cs->lower_bound = result->count;
+    if (cs->proven)
+        cs->lower_bound = result->count;
+    sm_verify_cover(A, result);
+    return result;
+}

@@ -1,0 +1,271 @@
+/*
+ * test_covering_search.cpp -- the exact covering search (search.cpp and
+ * its parts) against a brute-force minimum on random matrices that do not
+ * come from logic: up to 20 columns, several blocks, dominated rows and
+ * columns.  The lower bounds are checked at the root and at random nodes
+ * (sets of taken and excluded columns), reduced-cost fixing must keep a
+ * cover below the incumbent whenever the node has one, and a deadline
+ * already passed must give a valid cover flagged unproven.
+ */
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "../../src/covering/problem.h"
+#include "test_covering_support.h"
+
+using namespace covering_test;
+
+namespace
+{
+
+class CoveringSearch : public CoveringTest
+{
+};
+
+/* Minimum number of columns covering every row (bit masks over at most 32
+   columns) that contains every column of taken and none of excluded;
+   limit + 1 when there is none of at most limit.  Branches on the columns
+   of the first uncovered row: a plain enumeration, independent of the
+   solver. */
+int restricted_minimum(const std::vector<uint32_t> &rows, uint32_t taken, uint32_t excluded,
+                       int limit)
+{
+    const uint32_t *open = 0;
+    for (const uint32_t &r : rows)
+        if ((r & taken) == 0) {
+            open = &r;
+            break;
+        }
+    int size = __builtin_popcount(taken);
+    if (!open)
+        return size <= limit ? size : limit + 1;
+    if (size >= limit)
+        return limit + 1;
+    int best = limit + 1;
+    uint32_t choices = *open & ~excluded;
+    for (int c = 0; c < 32; c++) {
+        if (!(choices >> c & 1u))
+            continue;
+        int got = restricted_minimum(rows, taken | 1u << c, excluded, best - 1);
+        best = std::min(best, got);
+        excluded |= 1u << c; /* later choices need not take c */
+    }
+    return best;
+}
+
+/* A random matrix of the given shape: blocks side by side over disjoint
+   columns, dominated rows (a copy of a row with one more column) and
+   dominated columns (a column with some of another's rows). */
+struct shape {
+    int rows, cols;
+    int density; /* percent of 1-entries */
+    int blocks;
+    int dominated; /* rows and columns added that another dominates */
+};
+
+std::vector<uint32_t> random_rows(const shape &sh, Rng &rng)
+{
+    std::vector<uint32_t> rows;
+    int per_block = sh.cols / sh.blocks;
+    for (int r = 0; r < sh.rows; r++) {
+        int b = r % sh.blocks;
+        uint32_t mask = 0;
+        for (int c = b * per_block; c < (b + 1) * per_block; c++)
+            if (rng.below(100) < sh.density)
+                mask |= 1u << c;
+        if (!mask)
+            mask = 1u << (b * per_block + rng.below(per_block));
+        rows.push_back(mask);
+    }
+    for (int d = 0; d < sh.dominated && !rows.empty(); d++) {
+        uint32_t base = rows[rng.below((int)rows.size())];
+        rows.push_back(base | 1u << rng.below(sh.cols));
+        /* a column holding part of another column's rows */
+        int from = rng.below(sh.cols), to = rng.below(sh.cols);
+        for (uint32_t &r : rows)
+            if ((r >> from & 1u) && rng.below(2))
+                r |= 1u << to;
+    }
+    return rows;
+}
+
+sparse_matrix *matrix_of(const std::vector<uint32_t> &rows, int cols)
+{
+    std::vector<ints> layout;
+    for (uint32_t mask : rows) {
+        ints r;
+        for (int c = 0; c < cols; c++)
+            if (mask >> c & 1u)
+                r.push_back(3 * c + 1);
+        layout.push_back(r);
+    }
+    return build_rows(layout);
+}
+
+const shape shapes[] = {
+    {4, 4, 50, 1, 0},   {8, 8, 30, 1, 2},   {12, 10, 25, 1, 3}, {16, 12, 30, 2, 2},
+    {20, 14, 20, 1, 4}, {24, 16, 25, 2, 4}, {30, 18, 15, 3, 5}, {28, 20, 20, 1, 6},
+    {40, 20, 12, 4, 6}, {36, 20, 30, 2, 3}, {50, 20, 10, 1, 8},
+};
+
+} // namespace
+
+/* The search's cover is a minimum, in the caller's column numbers, and the
+   matrix is left as it was; proven, with the bounds at most the minimum. */
+TEST_F(CoveringSearch, ResultIsAProvenMinimumOnRandomMatrices)
+{
+    for (const shape &sh : shapes)
+        for (int seed = 1; seed <= 12; seed++) {
+            Rng rng((uint64_t)seed * 7919 + (uint64_t)sh.rows * 131 + (uint64_t)sh.cols);
+            std::vector<uint32_t> rows = random_rows(sh, rng);
+            int minimum = restricted_minimum(rows, 0, 0, sh.cols);
+            sparse_matrix *A = matrix_of(rows, sh.cols);
+            matrix_spec before = contents(A);
+            std::string where = std::to_string(sh.rows) + "x" + std::to_string(sh.cols) +
+                                " seed " + std::to_string(seed);
+
+            cover_search cs = {};
+            sparse_row *cover = sm_exact_cover(A, &cs);
+            ints got = columns_of(cover);
+            EXPECT_EQ((int)got.size(), minimum) << where;
+            EXPECT_TRUE(covers(before, got)) << where;
+            for (int c : got)
+                EXPECT_EQ(c % 3, 1) << where;
+            EXPECT_EQ(cs.proven, 1) << where;
+            EXPECT_EQ(cs.stopped, 0) << where;
+            EXPECT_EQ(cs.lower_bound, minimum) << where;
+            EXPECT_LE(cs.root_bound, minimum) << where;
+            EXPECT_EQ(contents(A), before) << where;
+
+            /* A warm start of any cover, here the greedy one, ends at a
+               minimum too. */
+            cover_search warm = {};
+            sparse_row *greedy = sm_minimum_cover(A, 1);
+            warm.warm = greedy;
+            sparse_row *again = sm_exact_cover(A, &warm);
+            EXPECT_EQ(again->count, minimum) << where;
+            EXPECT_TRUE(covers(before, columns_of(again))) << where;
+            sm_row_free(again);
+            sm_row_free(greedy);
+            sm_row_free(cover);
+            sm_free(A);
+        }
+}
+
+/* At random nodes: the disjoint-row bound and the Lagrangian bound (from
+   the starting multipliers and after many steps) are at most the node's
+   minimum, and reduced-cost fixing against an incumbent keeps a cover
+   below the incumbent whenever the node holds one. */
+TEST_F(CoveringSearch, NodeBoundsAndFixingNeverCutAMinimum)
+{
+    int nodes = 0, fixed_some = 0;
+    for (const shape &sh : shapes)
+        for (int seed = 1; seed <= 8; seed++) {
+            Rng rng((uint64_t)seed * 104729 + (uint64_t)sh.rows * 17 + (uint64_t)sh.cols);
+            std::vector<uint32_t> rows = random_rows(sh, rng);
+            sparse_matrix *A = matrix_of(rows, sh.cols);
+            cover_problem *P = cp_build(A);
+            /* Local column j is matrix column 3c + 1, bit c of the masks. */
+            std::vector<uint32_t> bit(P->ncols);
+            for (int j = 0; j < P->ncols; j++)
+                bit[j] = 1u << (P->col_number[j] - 1) / 3;
+            cp_init_multipliers(P);
+            for (int trial = 0; trial < 12; trial++) {
+                std::string where = std::to_string(sh.rows) + "x" + std::to_string(sh.cols) +
+                                    " seed " + std::to_string(seed) + " node " +
+                                    std::to_string(trial);
+                uint32_t taken = 0, excluded = 0;
+                for (int j = 0; j < P->ncols; j++) {
+                    int roll = rng.below(100);
+                    if (trial > 0 && roll < 10) {
+                        taken |= bit[j];
+                        cp_take(P, j);
+                    } else if (trial > 0 && roll < 25) {
+                        excluded |= bit[j];
+                        cp_exclude(P, j);
+                    }
+                }
+                int feasible = cp_propagate(P);
+                int minimum = restricted_minimum(rows, taken, excluded, sh.cols);
+                if (minimum > sh.cols) {
+                    EXPECT_FALSE(feasible) << where;
+                    cp_undo(P, 0);
+                    continue;
+                }
+                ASSERT_TRUE(feasible) << where << ": propagation lost a cover";
+                nodes++;
+                EXPECT_LE(P->taken + cp_disjoint_rows(P), minimum) << where;
+                double L = cp_lagrangian_bound(P, 0, 1.0, sh.cols + 1);
+                EXPECT_LE(cp_ceil_bound(L), minimum) << where << " (start)";
+                L = cp_lagrangian_bound(P, 300, 2.0, minimum + 1);
+                EXPECT_LE(cp_ceil_bound(L), minimum) << where << " (optimised)";
+
+                /* Incumbents just above the minimum and far above it: the
+                   fixed node must still hold a cover of the minimum size. */
+                for (int incumbent : {minimum + 1, minimum + 3}) {
+                    int mark = P->trail_len;
+                    P->best_cost = incumbent;
+                    L = cp_lagrangian_bound(P, 100, 2.0, incumbent);
+                    if (cp_fix_by_reduced_cost(P, L) > 0)
+                        fixed_some++;
+                    int still = cp_propagate(P);
+                    uint32_t t2 = 0, x2 = 0;
+                    for (int j = 0; j < P->ncols; j++) {
+                        if (P->col_state[j] == COL_TAKEN)
+                            t2 |= bit[j];
+                        if (P->col_state[j] == COL_EXCLUDED)
+                            x2 |= bit[j];
+                    }
+                    EXPECT_TRUE(still) << where << " incumbent " << incumbent;
+                    EXPECT_EQ(restricted_minimum(rows, t2, x2, sh.cols), minimum)
+                        << where << " incumbent " << incumbent;
+                    cp_undo(P, mark);
+                }
+                cp_undo(P, 0);
+                EXPECT_EQ(P->taken, 0);
+                EXPECT_EQ(P->uncovered, P->nrows);
+            }
+            cp_free(P);
+            sm_free(A);
+        }
+    EXPECT_GT(nodes, 500);
+    EXPECT_GT(fixed_some, 50); /* the fixing must be exercised */
+}
+
+/* Every triple of 7 columns is a row: a minimum cover leaves out at most
+   two columns (5), while the linear relaxation is worth 7/3, so the root
+   cannot close the gap.  A deadline already passed returns a cover at
+   once, flagged unproven with a lower bound below it; without a deadline
+   the search proves 5. */
+TEST_F(CoveringSearch, DeadlineGivesAValidUnprovenCover)
+{
+    std::vector<ints> rows;
+    for (int a = 0; a < 7; a++)
+        for (int b = a + 1; b < 7; b++)
+            for (int c = b + 1; c < 7; c++)
+                rows.push_back(ints{a, b, c});
+    sparse_matrix *A = build_rows(rows);
+    matrix_spec layout = contents(A);
+
+    cover_search cs = {};
+    cs.deadline = 1; /* long past */
+    sparse_row *cut = sm_exact_cover(A, &cs);
+    EXPECT_TRUE(covers(layout, columns_of(cut)));
+    EXPECT_EQ(cs.stopped, 1);
+    EXPECT_EQ(cs.proven, 0);
+    EXPECT_LE(cs.lower_bound, 5);
+    EXPECT_LT(cs.lower_bound, cut->count);
+    sm_row_free(cut);
+
+    cover_search full = {};
+    sparse_row *cover = sm_exact_cover(A, &full);
+    EXPECT_EQ(cover->count, 5);
+    EXPECT_EQ(full.proven, 1);
+    EXPECT_EQ(full.lower_bound, 5);
+    EXPECT_EQ(full.root_bound, 3);
+    EXPECT_GT(full.nodes, 0);
+    sm_row_free(cover);
+    sm_free(A);
+}
