@@ -90,9 +90,13 @@ static char *copy_string(const char *s)
    could not be opened or processed, or its sets are inconsistent). */
 static int read_input(run_state *run, const char *path)
 {
-    FILE *fp = vel_fopen(path, "r");
+    int not_regular;
+    FILE *fp = vel_fopen_input(path, &not_regular);
     if (fp == 0) {
-        vel_printf("Unable to open %s\n", path);
+        if (not_regular)
+            vel_printf("Unable to open %s: not a regular file\n", path);
+        else
+            vel_printf("Unable to open %s\n", path);
         return 0;
     }
     if (read_pla(fp, 1, 1, TYPE_F | TYPE_D, &run->pla) == -1) {

@@ -25,6 +25,7 @@
 #include <Rinternals.h>
 
 #include <cstdarg>
+#include <cstring>
 
 #include "host.h"
 #include "host_raw.h"
@@ -55,6 +56,22 @@ void vel_printf(const char *fmt, ...)
 void vel_flush(void)
 {
     R_FlushConsole();
+}
+
+/* Rprintf ends a text at its first NUL, so the pieces between NUL bytes go
+   out one by one, none longer than R's own print buffer holds. */
+void vel_print_text(const char *text, size_t n)
+{
+    const size_t piece = 4096;
+    size_t at = 0;
+    while (at < n) {
+        size_t len = strnlen(text + at, n - at < piece ? n - at : piece);
+        if (len > 0)
+            Rprintf("%.*s", (int)len, text + at);
+        at += len;
+        if (at < n && text[at] == '\0')
+            at++;
+    }
 }
 
 static void check_user_interrupt(void *)

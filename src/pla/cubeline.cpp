@@ -33,12 +33,8 @@
 /* Report and echo the rest of a dropped line. */
 static void ignore_line(FILE *fp)
 {
-    int c;
     vel_printf("warning): input line #%d ignored\n", line_number);
-    while ((c = pla_getc(fp)) != EOF && c != '\n')
-        vel_printf("%c", c);
-    vel_printf("\n");
-    line_number++;
+    skip_line(fp, 1);
 }
 
 /* The line on which the cube being read began. */

@@ -229,7 +229,8 @@ TEST_F(PlaRead, LongWordsAndNames)
     std::string name(100000, 'n');
     std::string out = read_ok(".i 1\n.o 1\n.ilb " + name + "\n." + name + "\n1 1\n");
     EXPECT_STREQ(P->label[1], name.c_str());
-    EXPECT_EQ(out, "." + name + " \n");
+    /* The echo of the unknown keyword stops at ECHO_LIMIT characters. */
+    EXPECT_EQ(out, "." + name.substr(0, ECHO_LIMIT - 1) + " ... (90002 more characters not shown)\n");
 
     /* A value name of 100 000 characters in a cube line. */
     read_ok(".mv 2 0 -2 1\n" + name + " 1\nb 1\n");
@@ -238,6 +239,33 @@ TEST_F(PlaRead, LongWordsAndNames)
 }
 
 /* ---- comments and unknown keywords ---------------------------------- */
+
+/* Echoed lines keep every byte up to ECHO_LIMIT characters (NUL bytes and
+   high bytes included) and are cut after it, with the count of what was
+   cut; the line after a cut one is echoed whole. */
+TEST_F(PlaRead, EchoedLinesAreBoundedAndOtherwiseExact)
+{
+    std::string fill(ECHO_LIMIT - 1, 'x');
+    std::string odd = std::string("# a\0b\xff\x01 c", 10);
+    struct Case {
+        std::string line, echo;
+    };
+    std::vector<Case> cases = {
+        {odd, odd + "\n"},
+        {"#" + fill, "#" + fill + "\n"},
+        {"#" + fill + "yz", "#" + fill + " ... (2 more characters not shown)\n"},
+        {".k" + fill, ".k" + fill.substr(1) + " ... (2 more characters not shown)\n"},
+        {"1" + fill + fill + " 1",
+         "warning): input line #3 ignored\n" + std::string(ECHO_LIMIT, 'x') +
+             " ... (9999 more characters not shown)\n"},
+    };
+    for (const Case &c : cases) {
+        std::string out = read_ok(".i 1\n.o 1\n" + c.line + "\n# next\n1 1\n");
+        EXPECT_TRUE(out == c.echo + "# next\n") << c.line.substr(0, 20) << ": " << out.size()
+                                                 << " bytes printed, " << c.echo.size() + 7
+                                                 << " expected";
+    }
+}
 
 TEST_F(PlaRead, CommentsAreEchoedWhenAsked)
 {
