@@ -3,7 +3,8 @@
  *
  * Runs the entry once, as the R package does, with the console text on
  * standard output and the result in veltemp.out in the current directory.
- * Exits 0 after a run, whatever the run reported, and 2 on a usage error.
+ * Exits 0 after a run that wrote its result with nothing failing, 1 after
+ * every other run, and 2 on a usage error.
  *
  * SIGINT (Ctrl-C) asks the run to stop: it unwinds as a failed run does,
  * with "velmin: interrupted", leaving an earlier veltemp.out as it was.
@@ -39,5 +40,5 @@ int main(int argc, char **argv)
         std::signal(SIGINT, SIG_DFL);
         std::raise(SIGINT);
     }
-    return 0;
+    return (vel_last_status() & VEL_STATUS_FAILED) != 0 ? 1 : 0;
 }

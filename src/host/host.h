@@ -124,6 +124,13 @@ int vel_fcommit(FILE *fp);
 void vel_fclose(FILE *fp);
 void vel_close_open_streams(void);
 
+/* Runs body(data).  The R host may leave body by a jump of its own (an
+   error raised by its console or its allocator, say), which skips the
+   core's frames and its own unwinding; cleanup(data) then runs before the
+   jump goes on, so that whatever the run held is released.  The plain
+   flavour has no such jumps and only calls body. */
+void host_guard(void (*body)(void *), void (*cleanup)(void *), void *data);
+
 /* Registration of the routines the host may call (R flavour only: .C).
    The table ends with a null name; arg_types has arg_count entries of
    HOST_ARG_*.  dll is R's DllInfo of the package. */
