@@ -357,7 +357,8 @@ fatal_patterns <- c("^velmin: ", "^Call to velmin finished with errors\\.$",
                     "^to last variables must be the same size\\.$")
 warning_patterns <- c("^warning\\): input line #[0-9]+ ignored$",
                       "^extra \\.(i|o|mv|phase|pair) ignored$",
-                      "^product term\\(s\\) span more than one line \\(warning only\\)$",
+                      "^product term\\(s\\) span more than one line \\(warning only\\), first at line [0-9]+$",
+                      "^warning\\): the cube of input line #[0-9]+ holds no minterm and is dropped$",
                       "^declared size of variable [0-9]+ \\(counting from variable 0\\) is too small$",
                       "^QCA 'c' term not yet supported\\.$")
 

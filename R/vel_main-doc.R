@@ -29,7 +29,14 @@
 #'   minimal solutions), `"echo"` (the input read back).
 #' @param path the path of the input file, a single string; `"~"` is
 #'   expanded.
-#' @return `NULL`, invisibly.
+#' @return `TRUE`, invisibly, when this call wrote `veltemp.out`, and
+#'   `FALSE` when it did not (the input could not be read or is
+#'   inconsistent, the mode is unknown, the run stopped with an error or an
+#'   interrupt, or the file could not be written). A run that fails leaves an
+#'   earlier `veltemp.out` as it was, so only this value tells a fresh
+#'   result from an old one. A solution that does not verify is left out of
+#'   the file, which is still written: such a run prints its failure and
+#'   returns `TRUE`.
 #' @seealso [minimize()].
 #' @examples
 #' wd <- setwd(tempdir())

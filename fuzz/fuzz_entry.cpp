@@ -19,7 +19,8 @@
  * numbers that follow as the reader's %d does.  Inputs whose declared sizes
  * exceed the caps below are skipped; the caps are tighter for the modes
  * that enumerate primes.  A ".symbolic" declaration multiplies the values
- * of its variables, so it is accepted only over few binary inputs.  Over-
+ * of its variables, so it is accepted only over few binary inputs and with
+ * few members (the same input named again doubles the values again).  Over-
  * matching (a dot in a comment) only skips an input; the file is otherwise
  * handed over untouched.
  *
@@ -56,7 +57,8 @@ struct size_caps {
     long outputs;    /* ".o" */
     long variables;  /* first field of ".mv" */
     long values;     /* absolute size of one ".mv" variable */
-    long symbolic_inputs; /* ".i" above which ".symbolic" is refused */
+    long symbolic_inputs; /* ".i", and the members of a ".symbolic", above
+                             which ".symbolic" is refused */
 };
 
 const size_caps heuristic_caps = {12, 8, 8, 12, 8};
@@ -161,7 +163,13 @@ bool sizes_acceptable(const char *data, size_t size, const size_caps &caps)
                     return false;
             }
         } else if (word_is(w, n, "symbolic") || word_is(w, n, "symbolic-output")) {
+            /* The members up to the first ";": a declaration may name an
+               input more than once, and each name doubles the values. */
             symbolic = true;
+            long members = 0;
+            while (next_word(&t, &w) > 0 && !(t.p - w == 1 && w[0] == ';'))
+                if (++members > caps.symbolic_inputs)
+                    return false;
         }
     }
     return !symbolic || largest_inputs <= caps.symbolic_inputs;

@@ -17,7 +17,14 @@ minimal solutions), \code{"echo"} (the input read back).}
 expanded.}
 }
 \value{
-\code{NULL}, invisibly.
+\code{TRUE}, invisibly, when this call wrote \code{veltemp.out}, and
+\code{FALSE} when it did not (the input could not be read or is
+inconsistent, the mode is unknown, the run stopped with an error or an
+interrupt, or the file could not be written). A run that fails leaves an
+earlier \code{veltemp.out} as it was, so only this value tells a fresh
+result from an old one. A solution that does not verify is left out of
+the file, which is still written: such a run prints its failure and
+returns \code{TRUE}.
 }
 \description{
 One call is one complete run: the PLA file at \code{path} is read, checked and

@@ -5,7 +5,8 @@
  * standard output and the result in veltemp.out in the current directory.
  * "velmin --help" prints the usage, the modes and the environment
  * variables the entry reads.
- * Exits 0 after a run, whatever the run reported, and 2 on a usage error.
+ * Exits 0 after a run that wrote its result with nothing failing, 1 after
+ * every other run, and 2 on a usage error.
  *
  * SIGINT (Ctrl-C) asks the run to stop: it unwinds as a failed run does,
  * with "velmin: interrupted", leaving an earlier veltemp.out as it was.
@@ -80,5 +81,5 @@ int main(int argc, char **argv)
         std::signal(SIGINT, SIG_DFL);
         std::raise(SIGINT);
     }
-    return 0;
+    return (vel_last_status() & VEL_STATUS_FAILED) != 0 ? 1 : 0;
 }

@@ -13,4 +13,14 @@
 
 extern "C" void vel_main(char **mode, char **path);
 
+/* What the last call of vel_main achieved, as bits: VEL_STATUS_WROTE when
+   it wrote veltemp.out (every solution that verified; an earlier file is
+   replaced only so), VEL_STATUS_FAILED when anything went wrong (the input
+   could not be read or is inconsistent, an unknown mode, a fatal error or
+   an interrupt, a solution that did not verify, a write that failed).  A
+   run can have both: a solution that did not verify is left out of a file
+   that is still written.  0 before the first call. */
+enum { VEL_STATUS_WROTE = 1, VEL_STATUS_FAILED = 2 };
+int vel_last_status(void);
+
 #endif

@@ -2,7 +2,8 @@
  * init.cpp -- the routines R may call through .C, registered when the
  * package loads.
  *
- * vel_main is the package's one entry.  vel_alloc_outstanding reports the
+ * vel_main is the package's one entry; vel_run_status tells what its last
+ * call achieved, which its R wrapper returns.  vel_alloc_outstanding reports the
  * host layer's count of live blocks, so that the tests can check that every
  * call, finished or failed, releases what it allocated.  The R side of the
  * registration is the host layer's; this table only names the routines.
@@ -11,6 +12,13 @@
 
 #include "../host/host.h"
 #include "entry.h"
+
+/* The bits of vel_last_status: 1 when the last call wrote veltemp.out, 2
+   when it failed. */
+static void vel_run_status(int *status)
+{
+    *status = vel_last_status();
+}
 
 static void vel_alloc_outstanding(int *count)
 {
@@ -24,9 +32,11 @@ static void vel_alloc_outstanding(int *count)
 
 static const int vel_main_types[] = {HOST_ARG_STRING, HOST_ARG_STRING};
 static const int vel_alloc_outstanding_types[] = {HOST_ARG_INT};
+static const int vel_run_status_types[] = {HOST_ARG_INT};
 
 static const host_routine c_routines[] = {
     {"vel_main", C_ROUTINE(vel_main), 2, vel_main_types},
+    {"vel_run_status", C_ROUTINE(vel_run_status), 1, vel_run_status_types},
     {"vel_alloc_outstanding", C_ROUTINE(vel_alloc_outstanding), 1, vel_alloc_outstanding_types},
     {0, 0, 0, 0}};
 

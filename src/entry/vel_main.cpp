@@ -5,12 +5,18 @@
  * whatever an aborted earlier call left behind is released first.  A call
  * can be aborted in two ways.  fatal() jumps back here through ex_buf__
  * after printing its message; the host itself (an R error raised by its
- * allocator) leaves without coming back, and the next call finds the blocks
- * of that run still registered.  Both paths end in unwind_run: the
- * registered streams are closed, every live block is released wholesale,
- * and the globals that pointed into those blocks are reset without being
- * followed.  A run stopped by the user's interrupt takes the fatal() path;
- * the interrupt is handed back to the host only after that clean-up.
+ * console, say) jumps out of the run, and the host guard calls back here
+ * before that jump goes on.  Both paths end in unwind_run: the registered
+ * streams are closed (an unfinished output removed), every live block is
+ * released wholesale, and the globals that pointed into those blocks are
+ * reset without being followed.  A run stopped by the user's interrupt
+ * takes the fatal() path; the interrupt is handed back to the host only
+ * after that clean-up, outside the guard.
+ *
+ * The status of the last call (vel_last_status) says whether it wrote
+ * veltemp.out and whether anything failed, for the callers that cannot
+ * read it from the console: the R wrapper's result, the program's exit
+ * status.
  */
 #include "entry.h"
 
@@ -33,11 +39,11 @@
 #include "../unate/unate.h"
 
 static const char banner[] = "velmin 0.1.0";
+/* The result is written beside this file under a name of its own and
+   renamed over it only once complete (vel_fopen_replacing), so an
+   interrupted or failed write leaves either the old file or the whole new
+   one, and writers sharing a directory never write into one file. */
 static const char output_name[] = "veltemp.out";
-/* The result is written beside the output file under this name and renamed
-   over it only once complete, so an interrupted or failed write leaves
-   either the old file or the whole new one. */
-static const char output_partial[] = "veltemp.out.partial";
 
 /* Forget every global that points into released memory.  Each module with
    such globals provides its own forget routine. */
@@ -49,10 +55,16 @@ static void vel_reset_state(void)
     complement_forget();
 }
 
+static int last_status;
+
+int vel_last_status(void)
+{
+    return last_status;
+}
+
 static void unwind_run(void)
 {
     vel_close_open_streams();
-    remove(output_partial);
     vel_alloc_release_all();
     vel_reset_state();
 }
@@ -106,9 +118,13 @@ static char *copy_string(const char *s)
    could not be opened or processed, or its sets are inconsistent). */
 static int read_input(run_state *run, const char *path)
 {
-    FILE *fp = vel_fopen(path, "r");
+    int not_regular;
+    FILE *fp = vel_fopen_input(path, &not_regular);
     if (fp == 0) {
-        vel_printf("Unable to open %s\n", path);
+        if (not_regular)
+            vel_printf("Unable to open %s: not a regular file\n", path);
+        else
+            vel_printf("Unable to open %s\n", path);
         return 0;
     }
     if (read_pla(fp, 1, 1, TYPE_F | TYPE_D, &run->pla) == -1) {
@@ -273,7 +289,7 @@ static void write_output(run_state *run, const char *mode)
 {
     PLA *P = run->pla;
     set_family *first = P->on_set;
-    FILE *fp = vel_fopen(output_partial, "w");
+    FILE *fp = vel_fopen_replacing(output_name);
     if (fp == 0) {
         vel_printf("Unable to open %s\n", output_name);
         vel_printf("Failed to write truth table for mode  %s\n", mode);
@@ -304,14 +320,14 @@ static void write_output(run_state *run, const char *mode)
         last_written = F;
     }
     P->on_set = first;
-    int write_error = ferror(fp) != 0;
-    vel_fclose(fp);
-    if (write_error || rename(output_partial, output_name) != 0) {
-        remove(output_partial);
+    if (vel_fcommit(fp) != 0)
         failed = 1;
-    }
-    if (failed)
-        vel_printf("Failed to write truth table for mode  %s\n", mode);
+    else
+        last_status = VEL_STATUS_WROTE;
+    if (!failed)
+        return;
+    last_status |= VEL_STATUS_FAILED;
+    vel_printf("Failed to write truth table for mode  %s\n", mode);
 }
 
 static void release_run(run_state *run)
@@ -328,26 +344,47 @@ static void release_run(run_state *run)
     sm_cleanup();
 }
 
-extern "C" void vel_main(char **mode, char **path)
+/* static: the state must survive the longjmp back into run_call's frame. */
+static run_state run;
+
+struct call_args {
+    const char *mode;
+    const char *path;
+};
+
+static void run_call(void *data)
 {
-    /* static: the state must survive the longjmp back into this frame. */
-    static run_state run;
+    const call_args *args = (const call_args *)data;
     if (setjmp(ex_buf__) != 0) {
         vel_printf("Call to velmin finished with errors.\n");
         unwind_run();
         memset(&run, 0, sizeof run);
-        vel_interrupt_end();
         return;
     }
     memset(&run, 0, sizeof run);
+    last_status = VEL_STATUS_FAILED;
     begin_run(&run);
     run.report_proof = vel_getenv("VEL_REPORT_PROOF") != 0;
-    if (read_time_limit(&run) && read_input(&run, path[0]) && run_mode(&run, mode[0])) {
+    if (read_time_limit(&run) && read_input(&run, args->path) && run_mode(&run, args->mode)) {
         count_found_cubes(&run);
         if (single_row_mv)
             unravel_srmv_PLA(run.pla, run.output_type);
-        report(&run, mode[0]);
-        write_output(&run, mode[0]);
+        report(&run, args->mode);
+        write_output(&run, args->mode);
     }
     release_run(&run);
+}
+
+/* The host jumped out of the run: release what it held. */
+static void abandon_call(void *)
+{
+    unwind_run();
+    memset(&run, 0, sizeof run);
+}
+
+extern "C" void vel_main(char **mode, char **path)
+{
+    call_args args = {mode[0], path[0]};
+    host_guard(run_call, abandon_call, &args);
+    vel_interrupt_end();
 }

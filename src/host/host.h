@@ -54,6 +54,9 @@ void vel_printf(const char *fmt, ...)
 #endif
     ;
 void vel_flush(void);
+/* The n bytes at text, as they are, on the console (the R console cannot
+   show NUL bytes and skips them). */
+void vel_print_text(const char *text, size_t n);
 
 /* Processor time used by the process, in microseconds. */
 int64_t vel_cpu_time(void);
@@ -101,11 +104,32 @@ void vel_interrupt_end(void);
    a signal handler; the command-line program calls it on SIGINT. */
 void vel_request_interrupt(void);
 
-/* Input/output streams of a run.  The entry registers the stream it has
-   open so that the unwinding path can close it. */
+/* Input/output streams of a run.  Every stream is registered, so that the
+   unwinding path can close it (vel_close_open_streams).  All return null
+   when the file cannot be opened or every slot is taken. */
 FILE *vel_fopen(const char *path, const char *mode);
+/* The file at path for reading, when it is a regular file.  The open never
+   blocks: a FIFO, a terminal or a device is refused, with *not_regular set
+   to 1 (0 for every other failure). */
+FILE *vel_fopen_input(const char *path, int *not_regular);
+/* A new file for writing under a temporary name unique to this writer, in
+   the directory of target; vel_fcommit puts it in place of target. */
+FILE *vel_fopen_replacing(const char *target);
+/* Closes a stream of vel_fopen_replacing and renames it over its target.
+   Returns 0 when the whole file is in place; otherwise the temporary file
+   is removed, target is left as it was, and the result is nonzero. */
+int vel_fcommit(FILE *fp);
+/* Closes fp, registered or not; null is ignored.  An output of
+   vel_fopen_replacing closed so is removed. */
 void vel_fclose(FILE *fp);
 void vel_close_open_streams(void);
+
+/* Runs body(data).  The R host may leave body by a jump of its own (an
+   error raised by its console or its allocator, say), which skips the
+   core's frames and its own unwinding; cleanup(data) then runs before the
+   jump goes on, so that whatever the run held is released.  The plain
+   flavour has no such jumps and only calls body. */
+void host_guard(void (*body)(void *), void (*cleanup)(void *), void *data);
 
 /* Registration of the routines the host may call (R flavour only: .C).
    The table ends with a null name; arg_types has arg_count entries of

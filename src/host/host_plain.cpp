@@ -41,6 +41,16 @@ void vel_flush(void)
     fflush(stdout);
 }
 
+void vel_print_text(const char *text, size_t n)
+{
+    fwrite(text, 1, n, stdout);
+}
+
+void host_guard(void (*body)(void *), void (*)(void *), void *data)
+{
+    body(data);
+}
+
 static volatile sig_atomic_t interrupt_requested = 0;
 
 void vel_request_interrupt(void)

@@ -1,20 +1,29 @@
 /*
- * host_r.cpp -- the R flavour of the host services: R's checked allocator
- * and R's console.
+ * host_r.cpp -- the R flavour of the host services: memory, R's console,
+ * R's interrupts and errors, routine registration.
  *
- * R_chk_calloc and R_chk_realloc raise an R error instead of returning
- * null; that error leaves the call through R's own jump, and the entry's
- * next call finds the blocks still registered and releases them.
+ * Memory comes from the C library's allocator, as R's own checked
+ * allocator (R_chk_calloc) gets it, but a failure returns null instead of
+ * raising an R error: the core then stops through fatal("out of memory")
+ * and unwinds as any failed run does, everything released, the message on
+ * the console.  R's error would jump straight past the core's frames.
+ *
+ * R's jumps.  Whatever R may still raise while the core runs (an error of
+ * the console or of a connection the console is sunk into, say) is caught
+ * by host_guard, which runs the run inside R_UnwindProtect: the entry's
+ * clean-up releases the run, then the jump goes on.
  *
  * Interrupts.  R_CheckUserInterrupt raises a pending interrupt with R's
- * own jump, which must not cross the core's frames; it is therefore called
- * inside R_ToplevelExec, which catches the jump and reports it by
- * returning FALSE, with no R handler run.  (An error raised by an event
- * handler that the check runs is caught the same way and stops the run
- * too.)  The interrupt is thereby used up, so once the run has unwound it
- * is signalled again, as R does: the interrupt condition goes to the
- * handlers (tryCatch(interrupt = ...)), and when none takes it the
- * evaluation is aborted to the top level.
+ * own jump, and an elapsed time limit (setTimeLimit) as an error; neither
+ * may cross the core's frames.  The check is therefore called inside
+ * R_ToplevelExec, which catches the jump and reports it by returning
+ * FALSE, and inside that within R_tryCatchError, which takes an error's
+ * condition and keeps it.  Either stops the run.  The interrupt or the
+ * error is thereby used up, so once the run has unwound it is signalled
+ * again, as R would have: an interrupt goes to the interrupt handlers
+ * (tryCatch(interrupt = ...)) and, when none takes it, the evaluation is
+ * aborted to the top level; an error is raised again as the very condition
+ * R made, so that tryCatch(error = ...) sees it.
  */
 #define R_NO_REMAP
 #include <R.h>
@@ -25,23 +34,25 @@
 #include <Rinternals.h>
 
 #include <cstdarg>
+#include <cstdlib>
+#include <cstring>
 
 #include "host.h"
 #include "host_raw.h"
 
 void *host_raw_calloc(size_t bytes)
 {
-    return R_chk_calloc(1, bytes);
+    return calloc(1, bytes);
 }
 
 void *host_raw_realloc(void *p, size_t bytes)
 {
-    return R_chk_realloc(p, bytes);
+    return realloc(p, bytes);
 }
 
 void host_raw_free(void *p)
 {
-    R_chk_free(p);
+    free(p);
 }
 
 void vel_printf(const char *fmt, ...)
@@ -57,24 +68,99 @@ void vel_flush(void)
     R_FlushConsole();
 }
 
-static void check_user_interrupt(void *)
+/* Rprintf ends a text at its first NUL, so the pieces between NUL bytes go
+   out one by one, none longer than R's own print buffer holds. */
+void vel_print_text(const char *text, size_t n)
+{
+    const size_t piece = 4096;
+    size_t at = 0;
+    while (at < n) {
+        size_t len = strnlen(text + at, n - at < piece ? n - at : piece);
+        if (len > 0)
+            Rprintf("%.*s", (int)len, text + at);
+        at += len;
+        if (at < n && text[at] == '\0')
+            at++;
+    }
+}
+
+struct guard_call {
+    void (*body)(void *);
+    void (*cleanup)(void *);
+    void *data;
+};
+
+static SEXP guard_body(void *p)
+{
+    guard_call *g = (guard_call *)p;
+    g->body(g->data);
+    return R_NilValue;
+}
+
+static void guard_cleanup(void *p, Rboolean jump)
+{
+    guard_call *g = (guard_call *)p;
+    if (jump)
+        g->cleanup(g->data);
+}
+
+void host_guard(void (*body)(void *), void (*cleanup)(void *), void *data)
+{
+    guard_call g = {body, cleanup, data};
+    R_UnwindProtect(guard_body, &g, guard_cleanup, &g, NULL);
+}
+
+/* The condition of an error raised by the last check, kept from R's
+   collector until it is raised again; null when there is none. */
+static SEXP stopping_error = NULL;
+
+static SEXP check_user_interrupt_body(void *)
 {
     R_CheckUserInterrupt();
+    return R_NilValue;
+}
+
+static SEXP keep_error(SEXP cond, void *)
+{
+    R_PreserveObject(cond);
+    stopping_error = cond;
+    return R_NilValue;
+}
+
+static void check_user_interrupt(void *)
+{
+    R_tryCatchError(check_user_interrupt_body, NULL, keep_error, NULL);
 }
 
 int host_raw_interrupt_pending(void)
 {
-    return R_ToplevelExec(check_user_interrupt, NULL) ? 0 : 1;
+    if (!R_ToplevelExec(check_user_interrupt, NULL))
+        return 1;
+    return stopping_error != NULL;
 }
 
 /* R keeps its pending interrupt itself: there is no request of ours to
-   forget. */
+   forget, only an error kept by a run that did not get to raise it. */
 void host_raw_interrupt_clear(void)
 {
+    if (stopping_error != NULL) {
+        R_ReleaseObject(stopping_error);
+        stopping_error = NULL;
+    }
 }
 
 void host_raw_interrupt_resume(void)
 {
+    if (stopping_error != NULL) {
+        SEXP cond = stopping_error;
+        stopping_error = NULL;
+        PROTECT(cond);
+        R_ReleaseObject(cond);
+        SEXP stop = PROTECT(Rf_lang2(Rf_install("stop"), cond));
+        Rf_eval(stop, R_BaseEnv);
+        UNPROTECT(2);
+        return;
+    }
     SEXP cls = PROTECT(Rf_allocVector(STRSXP, 2));
     SET_STRING_ELT(cls, 0, Rf_mkChar("interrupt"));
     SET_STRING_ELT(cls, 1, Rf_mkChar("condition"));

@@ -17,7 +17,13 @@
  * lines are read plainly.
  *
  * A malformed line never stops the run: it is reported, echoed and dropped.
- * The work cubes are scratch slots 0 (ON-set), 1 (OFF-set) and 2 (DC-set).
+ * A cube that holds no minterm ("?" for a binary input, "~" or no value for
+ * a multiple-valued one, no next state and no output under .vosk) is
+ * dropped too, with a warning: it adds nothing to its set, and the
+ * operators downstream take every cube of a cover to hold at least one
+ * minterm (expand would grow it into a real cube, the complement would
+ * meet it).  The work cubes are scratch slots 0 (ON-set), 1 (OFF-set) and
+ * 2 (DC-set).
  */
 #include <cstring>
 
@@ -27,19 +33,19 @@
 /* Report and echo the rest of a dropped line. */
 static void ignore_line(FILE *fp)
 {
-    int c;
     vel_printf("warning): input line #%d ignored\n", line_number);
-    while ((c = pla_getc(fp)) != EOF && c != '\n')
-        vel_printf("%c", c);
-    vel_printf("\n");
-    line_number++;
+    skip_line(fp, 1);
 }
+
+/* The line on which the cube being read began. */
+static int cube_line;
 
 /* A newline inside a cube: the cube goes on on the next line. */
 static void continue_line(void)
 {
     if (!span_warned) {
-        vel_printf("product term(s) %s\n", "span more than one line (warning only)");
+        vel_printf("product term(s) %s, first at line %d\n",
+                   "span more than one line (warning only)", cube_line);
         span_warned = 1;
     }
     line_number++;
@@ -102,6 +108,40 @@ static int named_part(PLA *P, int v, const char *token)
     }
     vel_printf("declared size of variable %d (counting from variable 0) is too small\n", v);
     return -1;
+}
+
+/* Whether cube c holds a minterm: every variable has a part, where under
+   .vosk the next state and the outputs, which become one output variable
+   once the file is read, count as one. */
+static int holds_minterm(set c)
+{
+    if (!vosk_geometry())
+        return cdist0(c, c);
+    int next = cube.num_vars - 2;
+    if (setp_disjoint(c, cube.var_part_mask[next]) &&
+        setp_disjoint(c, cube.var_part_mask[next + 1]))
+        return 0;
+    set t = set_save(c);
+    set_or(t, t, cube.var_part_mask[next]);
+    set_or(t, t, cube.var_part_mask[next + 1]);
+    int holds = cdist0(t, t);
+    set_free(t);
+    return holds;
+}
+
+/* Append c to F when it holds a minterm; returns 0 when it was dropped. */
+static int store_cube(set_family *F, set c)
+{
+    if (!holds_minterm(c))
+        return 0;
+    sf_addset(F, c);
+    return 1;
+}
+
+static void report_dropped(void)
+{
+    vel_printf("warning): the cube of input line #%d holds no minterm and is dropped\n",
+               cube_line);
 }
 
 /* Binary inputs into cf; 0 when the line must be dropped. */
@@ -173,6 +213,7 @@ void read_cube(FILE *fp, PLA *P)
     set cr = cube.scratch[1];
     set cd = cube.scratch[2];
     set_clear(cf, cube.num_parts);
+    cube_line = line_number;
 
     /* A geometry without parts has no cube to read: the line is dropped
        (otherwise its first character would be read as a cube line again and
@@ -199,8 +240,10 @@ void read_cube(FILE *fp, PLA *P)
     int out = cube.output_var;
     if (out < 0 || cube.part_first[out] > cube.part_last[out]) {
         if (state_machine) {
-            sf_addset(P->on_set, cf);
-            sf_addset(P->off_set, cr);
+            int dropped = !store_cube(P->on_set, cf);
+            dropped |= !store_cube(P->off_set, cr);
+            if (dropped)
+                report_dropped();
         }
         return;
     }
@@ -236,10 +279,13 @@ void read_cube(FILE *fp, PLA *P)
             return;
         }
     }
+    int dropped = 0;
     if (save_on)
-        sf_addset(P->on_set, cf);
+        dropped |= !store_cube(P->on_set, cf);
     if (save_dc)
-        sf_addset(P->dc_set, cd);
+        dropped |= !store_cube(P->dc_set, cd);
     if (save_off)
-        sf_addset(P->off_set, cr);
+        dropped |= !store_cube(P->off_set, cr);
+    if (dropped)
+        report_dropped();
 }

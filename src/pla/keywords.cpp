@@ -294,11 +294,14 @@ static void read_pair(FILE *fp, PLA *P)
 
 static void unknown_keyword(FILE *fp, const char *word)
 {
-    if (echo_unknown_commands)
-        vel_printf("%c%s ", '.', word);
+    if (echo_unknown_commands) {
+        echo_char('.');
+        echo_text(word);
+        echo_char(' ');
+    }
     if (reader_word.end == '\n') {
         if (echo_unknown_commands)
-            vel_printf("\n");
+            echo_end();
         line_number++;
     } else {
         skip_line(fp, echo_unknown_commands);
@@ -360,6 +363,7 @@ void parse_pla(FILE *fp, PLA *P)
 {
     line_number = 1;
     span_warned = 0;
+    echo_reset();
     word_buffer_init(&reader_word);
     for (;;) {
         int c = pla_getc(fp);
@@ -371,7 +375,7 @@ void parse_pla(FILE *fp, PLA *P)
             line_number++;
         } else if (c == '#') {
             if (echo_comments)
-                vel_printf("%c", c);
+                echo_char(c);
             skip_line(fp, echo_comments);
         } else if (c == '.') {
             if (!read_keyword(fp, P))

@@ -134,8 +134,19 @@ int word_at_eof(FILE *fp, const word_buffer *w);
 /* An owned copy of s. */
 char *pla_strdup(const char *s);
 /* Consume the rest of the current line (through its newline), echoing it
-   and a final newline when echo is nonzero; counts the line. */
+   and ending the echo (echo_end) when echo is nonzero; counts the line. */
 void skip_line(FILE *fp, int echo);
+/* The echo of an input line on the console, in chunks, bounded to its
+   first ECHO_LIMIT characters: echo_char and echo_text add to the line
+   being echoed; echo_end prints what is left, a note of how many
+   characters were cut when there were more, and the newline. */
+#define ECHO_LIMIT 10000
+void echo_char(int c);
+void echo_text(const char *s);
+void echo_end(void);
+/* Forget a line left half echoed by a parse that stopped (parse_pla calls
+   it first). */
+void echo_reset(void);
 /* Find the variable and the position of the part that word names.  Without
    part names the word is a decimal number used as both.  Returns 1 and sets
    *var and *part, or returns 0. */

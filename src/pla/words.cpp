@@ -8,6 +8,16 @@
  * character back when it is not a newline; callers never push back a
  * carriage return, so at most one character is ever pushed back.
  *
+ * Every character comes through pla_getc, which is therefore where the
+ * reader looks for an interrupt: a file of any size or shape is read in
+ * loops that each call it.
+ *
+ * Lines echoed on the console (comments, unknown keywords, ignored lines)
+ * go out through a buffer, a chunk at a time rather than a character at a
+ * time, and only their first ECHO_LIMIT characters are shown, followed by
+ * the number cut: a console that appends each piece to its line pays for
+ * the whole line at every piece, and a file of garbage must not flood it.
+ *
  * Words have no length limit: they are collected in a word_buffer that
  * grows through the host allocator.  Numbers are read by hand rather than
  * with the runtime's formatted input, so that a value beyond the range of an
@@ -25,6 +35,7 @@ int span_warned;
 
 int pla_getc(FILE *fp)
 {
+    vel_check_interrupt();
     int c = getc(fp);
     if (c == '\r') {
         int next = getc(fp);
@@ -97,14 +108,56 @@ char *pla_strdup(const char *s)
     return r;
 }
 
+#define ECHO_CHUNK 4096
+
+static char echo_buffer[ECHO_CHUNK];
+static int echo_buffered;
+static long echo_count; /* characters of the line so far, shown or not */
+
+static void echo_flush(void)
+{
+    vel_print_text(echo_buffer, (size_t)echo_buffered);
+    echo_buffered = 0;
+}
+
+void echo_char(int c)
+{
+    if (echo_count++ >= ECHO_LIMIT)
+        return;
+    if (echo_buffered == ECHO_CHUNK)
+        echo_flush();
+    echo_buffer[echo_buffered++] = (char)c;
+}
+
+void echo_text(const char *s)
+{
+    for (; *s != '\0'; s++)
+        echo_char((unsigned char)*s);
+}
+
+void echo_end(void)
+{
+    echo_flush();
+    if (echo_count > ECHO_LIMIT)
+        vel_printf(" ... (%ld more characters not shown)", echo_count - ECHO_LIMIT);
+    vel_printf("\n");
+    echo_count = 0;
+}
+
+void echo_reset(void)
+{
+    echo_buffered = 0;
+    echo_count = 0;
+}
+
 void skip_line(FILE *fp, int echo)
 {
     int c;
     while ((c = pla_getc(fp)) != EOF && c != '\n')
         if (echo)
-            vel_printf("%c", c);
+            echo_char(c);
     if (echo)
-        vel_printf("\n");
+        echo_end();
     line_number++;
 }
 

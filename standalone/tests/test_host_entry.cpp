@@ -3,6 +3,8 @@
  * aborted call) and a missing input file.
  */
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -35,6 +37,27 @@ TEST_F(HostEntry, MissingInputIsReportedAndNothingElse)
 {
     EXPECT_EQ(run_entry("echo", "/nonexistent/dir/in.pla"),
               "Unable to open /nonexistent/dir/in.pla\n");
+}
+
+/* What is not a regular file is refused at once, without waiting for a
+   writer that may never come: a FIFO nobody writes, a directory, a device.
+   Nothing stays open or allocated. */
+TEST_F(HostEntry, InputsThatAreNotRegularFilesAreRefusedWithoutBlocking)
+{
+    char dir[] = "/tmp/velmin-special-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string fifo = std::string(dir) + "/in.pla";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int lowest_free = open("/dev/null", O_RDONLY);
+    close(lowest_free);
+    for (const std::string &path : {fifo, std::string(dir), std::string("/dev/null")}) {
+        EXPECT_EQ(run_entry("echo", path.c_str()), "Unable to open " + path + ": not a regular file\n");
+        int fd = open("/dev/null", O_RDONLY);
+        EXPECT_EQ(fd, lowest_free) << path << ": a descriptor was left open";
+        close(fd);
+    }
+    remove(fifo.c_str());
+    rmdir(dir);
 }
 
 /* Flags left over from an earlier run are reset; "VEL_VERBOSE_DEBUG", even

@@ -211,6 +211,23 @@ TEST_F(HostInterrupt, InterruptedRunUnwindsAndTheNextRunIsUnaffected)
     }
 }
 
+/* The reader looks for interrupts too: a file of 64 MB of blanks before
+   its one cube takes a good part of a second to read, and the interrupt
+   lands in it. */
+TEST_F(HostInterrupt, ReaderIsInterrupted)
+{
+    const std::string huge = std::string(dir_) + "/blanks.pla";
+    write_file(huge, ".i 1\n.o 1\n" + std::string(64 << 20, ' ') + "1 1\n");
+    std::string console;
+    {
+        InterruptTimer timer(20000);
+        console = run("echo", huge);
+    }
+    EXPECT_EQ(console, "velmin: interrupted\nCall to velmin finished with errors.\n");
+    EXPECT_EQ(vel_alloc_count(), 0);
+    remove(huge.c_str());
+}
+
 /* A request made between two calls belongs to neither: the next call
    starts without it.  The run is long enough (a fifth of a second) to ask
    for interrupts many times. */

@@ -25,7 +25,8 @@ TEST_F(PlaCheck, CubeTextForms)
     EXPECT_STREQ(pc1(c), "1-0 10");
 
     single_row_mv = 1;
-    read_ok(".mv 4 1 4 3 2\n1 0110 111 01\n? 1111 010 10\n");
+    read_ok(".mv 4 1 4 3 2\n1 0110 111 01\n1 1111 010 10\n");
+    set_remove(GETSET(P->on_set, 1), 1); /* "?": the reader drops such cubes */
     EXPECT_STREQ(pc1(GETSET(P->on_set, 0)), "1 12- 01");
     EXPECT_STREQ(pc2(GETSET(P->on_set, 1)), "? -1 10");
     /* Two buffers: the first text survives the second call. */

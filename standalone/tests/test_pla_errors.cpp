@@ -76,7 +76,9 @@ TEST_F(PlaErrors, EachFatalMessage)
         {".i 2\n.o 1\n.symbolic 2 ; ;\n11 1\n", ".symbolic requires binary variables"},
         {".i 2\n.o 1\n.symbolic -1 ; ;\n11 1\n", ".symbolic requires binary variables"},
         {".mv 3 1 3 1\n.symbolic 1 ; ;\n1 111 1\n", ".symbolic requires binary variables"},
-        {".i 2\n.o 1\n.symbolic 0 ; ;\n?1 1\n", "bad cube in form_bitvector"},
+        /* A cube without a minterm is dropped where it is read, so the
+           mapping never meets it. */
+        {".i 2\n.o 1\n.symbolic 0 ; ;\n?1 1\n", nullptr},
         {".i 2\n.o 2\n.symbolic-output 2 ; ;\n11 11\n", "symbolic-output index out of range"},
         {".i 2\n.o 2\n.symbolic-output -1 ; ;\n11 11\n", "symbolic-output index out of range"},
         {".i 20\n.o 1\n.symbolic 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 ; ;\n"

@@ -61,7 +61,7 @@ TEST_F(PlaFixtures, EachFileReadsAsExpected)
         {"keywords.pla", 1,
          "# Every sort of line the reader takes in.\n.mystery keyword echoed\n"
          "# a comment after a cube\n"
-         "product term(s) span more than one line (warning only)\n",
+         "product term(s) span more than one line (warning only), first at line 8\n",
          0},
         {"overlap_fr.pla", 1, "# ON-set and OFF-set meet in 11.\n", 1},
         {"unspecified_fdr.pla", 1, "# All three sets given, but 00 is in none of them.\n", 1},

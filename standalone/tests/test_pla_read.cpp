@@ -54,19 +54,49 @@ TEST_F(PlaRead, OutputCharactersByType)
     }
 }
 
-TEST_F(PlaRead, QuestionMarkInputStoresAnEmptyCube)
+/* A cube holding no minterm is dropped with a warning naming its line,
+   whichever set it was meant for and whatever makes it empty; the other
+   cubes of the file stay. */
+TEST_F(PlaRead, CubesHoldingNoMintermAreDropped)
 {
-    Shape s{2, {}, 1};
-    read_ok(".i 2\n.o 1\n?1 1\n");
-    EXPECT_EQ(cover_text(s, P->on_set), std::vector<std::string>{"?1 1"});
-    EXPECT_EQ(fn_of_cover(s, P->on_set), fn_of_text(s, {}));
+    struct Case {
+        const char *text;
+        int type;
+        std::vector<std::string> on, dc, off;
+        const char *warning;
+    };
+    Shape b{2, {}, 1};
+    std::vector<Case> cases = {
+        {".i 2\n.o 1\n?1 1\n", TYPE_F | TYPE_D, {}, {}, {}, "#3"},
+        {".i 2\n.o 1\n11 1\n\n?? -\n", TYPE_F | TYPE_D, {"11 1"}, {}, {}, "#5"},
+        {".i 2\n.o 1\n0?\n1\n10 0\n", TYPE_F | TYPE_R, {}, {}, {"10 1"}, "#3"},
+    };
+    for (const Case &c : cases) {
+        ReadResult r = read(c.text, c.type, 0, 0);
+        ASSERT_EQ(r.rc, 1) << r.out;
+        EXPECT_EQ(cover_text(b, P->on_set), c.on) << c.text;
+        EXPECT_EQ(cover_text(b, P->dc_set), c.dc) << c.text;
+        EXPECT_EQ(cover_text(b, P->off_set), c.off) << c.text;
+        std::string w = std::string("warning): the cube of input line ") + c.warning +
+                        " holds no minterm and is dropped\n";
+        EXPECT_NE(r.out.find(w), std::string::npos) << r.out;
+    }
+    /* A multiple-valued input with no value, written by name ("~") or by
+       parts ("000"). */
+    Shape m{1, {3}, 1};
+    for (const char *text : {".mv 3 1 -3 1\n1 ~ 1\n0 a 1\n", ".mv 3 1 3 1\n1 000 1\n0 100 1\n"}) {
+        ReadResult r = read(text, TYPE_F | TYPE_D, 0, 0);
+        ASSERT_EQ(r.rc, 1) << r.out;
+        EXPECT_EQ(cover_text(m, P->on_set), std::vector<std::string>{"0 100 1"}) << text;
+        EXPECT_NE(r.out.find("input line #2 holds no minterm"), std::string::npos) << r.out;
+    }
 }
 
 TEST_F(PlaRead, ContinuedCubesWarnOncePerFile)
 {
     Shape s{2, {}, 1};
     std::string out = read_ok(".i 2\n.o 1\n10\n1\n01\n1\n0-\n\n1\n");
-    EXPECT_EQ(out, "product term(s) span more than one line (warning only)\n");
+    EXPECT_EQ(out, "product term(s) span more than one line (warning only), first at line 3\n");
     EXPECT_EQ(cover_text(s, P->on_set), (std::vector<std::string>{"10 1", "01 1", "0- 1"}));
     /* Line numbers count the continuation lines: the bad line is line 10. */
     out = read_ok(".i 2\n.o 1\n10\n1\n01\n1\n0-\n\n1\nxx 1\n");
@@ -123,9 +153,9 @@ TEST_F(PlaRead, ValueNamesTakeFreePartsInOrder)
 TEST_F(PlaRead, AnyAndTildeInNamedVariables)
 {
     Shape s{1, {3}, 1};
+    /* "~" leaves the cube without a minterm: it is dropped. */
     read_ok(".mv 3 1 -3 1\n1 - 1\n0 ANY 1\n1 ~ 1\n0\n  x 1\n");
-    EXPECT_EQ(cover_text(s, P->on_set),
-              (std::vector<std::string>{"1 111 1", "0 111 1", "1 000 1", "0 100 1"}));
+    EXPECT_EQ(cover_text(s, P->on_set), (std::vector<std::string>{"1 111 1", "0 111 1", "0 100 1"}));
 }
 
 TEST_F(PlaRead, WindowsLineEndsReadLikeNewlines)
@@ -145,7 +175,8 @@ TEST_F(PlaRead, WindowsLineEndsReadLikeNewlines)
     EXPECT_EQ(out_dos, out_unix);
     /* The newline that ends the .ilb names is taken as white space and not
        counted, so the bad line (physically the eighth) is reported as 7. */
-    EXPECT_EQ(out_unix, "# one\nproduct term(s) span more than one line (warning only)\n"
+    EXPECT_EQ(out_unix, "# one\nproduct term(s) span more than one line (warning only), first at "
+                        "line 5\n"
                         "warning): input line #7 ignored\nz 11\n");
     EXPECT_EQ(cover_text(s, P->on_set), on);
     EXPECT_EQ(cover_text(s, P->dc_set), dc);
@@ -198,7 +229,8 @@ TEST_F(PlaRead, LongWordsAndNames)
     std::string name(100000, 'n');
     std::string out = read_ok(".i 1\n.o 1\n.ilb " + name + "\n." + name + "\n1 1\n");
     EXPECT_STREQ(P->label[1], name.c_str());
-    EXPECT_EQ(out, "." + name + " \n");
+    /* The echo of the unknown keyword stops at ECHO_LIMIT characters. */
+    EXPECT_EQ(out, "." + name.substr(0, ECHO_LIMIT - 1) + " ... (90002 more characters not shown)\n");
 
     /* A value name of 100 000 characters in a cube line. */
     read_ok(".mv 2 0 -2 1\n" + name + " 1\nb 1\n");
@@ -207,6 +239,33 @@ TEST_F(PlaRead, LongWordsAndNames)
 }
 
 /* ---- comments and unknown keywords ---------------------------------- */
+
+/* Echoed lines keep every byte up to ECHO_LIMIT characters (NUL bytes and
+   high bytes included) and are cut after it, with the count of what was
+   cut; the line after a cut one is echoed whole. */
+TEST_F(PlaRead, EchoedLinesAreBoundedAndOtherwiseExact)
+{
+    std::string fill(ECHO_LIMIT - 1, 'x');
+    std::string odd = std::string("# a\0b\xff\x01 c", 10);
+    struct Case {
+        std::string line, echo;
+    };
+    std::vector<Case> cases = {
+        {odd, odd + "\n"},
+        {"#" + fill, "#" + fill + "\n"},
+        {"#" + fill + "yz", "#" + fill + " ... (2 more characters not shown)\n"},
+        {".k" + fill, ".k" + fill.substr(1) + " ... (2 more characters not shown)\n"},
+        {"1" + fill + fill + " 1",
+         "warning): input line #3 ignored\n" + std::string(ECHO_LIMIT, 'x') +
+             " ... (9999 more characters not shown)\n"},
+    };
+    for (const Case &c : cases) {
+        std::string out = read_ok(".i 1\n.o 1\n" + c.line + "\n# next\n1 1\n");
+        EXPECT_TRUE(out == c.echo + "# next\n") << c.line.substr(0, 20) << ": " << out.size()
+                                                 << " bytes printed, " << c.echo.size() + 7
+                                                 << " expected";
+    }
+}
 
 TEST_F(PlaRead, CommentsAreEchoedWhenAsked)
 {

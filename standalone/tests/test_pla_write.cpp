@@ -22,7 +22,10 @@ class PlaWrite : public PlaTest
 
 TEST_F(PlaWrite, BinaryOnSetFile)
 {
-    read_ok(".i 3\n.o 2\n1-0 10\n?11 01\n");
+    /* The reader drops cubes without a minterm, so the "?" of the second
+       cube is made by hand. */
+    read_ok(".i 3\n.o 2\n1-0 10\n011 01\n");
+    set_remove(GETSET(P->on_set, 1), 0);
     EXPECT_EQ(write(TYPE_F), ".i 3\n.o 2\n.p 2\n1 - 0 1 0 \n? 1 1 0 1 \n.e\n");
 }
 
@@ -56,7 +59,9 @@ TEST_F(PlaWrite, MultipleValuedInputsByName)
 
 TEST_F(PlaWrite, ValuesWithoutAUsableName)
 {
-    read_ok(".mv 3 1 4 1\n.label var=1 a a - 1\n1 1000 1\n1 0100 1\n0 0010 1\n0 0000 1\n");
+    read_ok(".mv 3 1 4 1\n.label var=1 a a - 1\n1 1000 1\n1 0100 1\n0 0010 1\n0 0010 1\n");
+    /* A value-less cube, which the reader would drop. */
+    set_remove(GETSET(P->on_set, 3), 4);
     /* The second "a" and the reserved "-" get names made from their
        positions: "1" is already the fourth value's, so the second becomes
        "1_1"; the third becomes "2". */

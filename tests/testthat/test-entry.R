@@ -27,9 +27,38 @@ test_that("an input that cannot be opened is reported and nothing is written", {
     out <- capture.output(res <- withVisible(vel_main(mode, missing)))
     expect_equal(out, paste("Unable to open", missing), info = mode)
     expect_false(res$visible)
-    expect_null(res$value)
+    expect_false(res$value)
   }
   expect_false(file.exists("veltemp.out"))
+  expect_equal(velmin:::vel_alloc_outstanding(), 0L)
+})
+
+# The value tells a result written by this call from an older file that a
+# failed call leaves in place.
+test_that("vel_main returns, invisibly, whether this call wrote veltemp.out", {
+  wd <- tempfile("velentry")
+  dir.create(wd)
+  old <- setwd(wd)
+  on.exit({
+    setwd(old)
+    unlink(wd, recursive = TRUE)
+  })
+  writeLines(c(".i 2", ".o 1", "11 1", ".e"), "good.pla")
+  writeLines(c(".i 2", ".o 1", ".type nonsense", "11 1", ".e"), "fatal.pla")
+  writeLines(c(".i 2", ".o 1", ".type fr", "1- 1", "11 0", ".e"), "overlap.pla")
+  writeLines(c(".i 2", ".o 1", ".e"), "empty.pla")
+  cases <- list(list("qm", "good.pla", TRUE), list("echo", "good.pla", TRUE),
+                list("qm", "fatal.pla", FALSE), list("velmin", "overlap.pla", FALSE),
+                list("echo", "empty.pla", FALSE), list("qm2", "good.pla", FALSE),
+                list("echo", "no-such.pla", FALSE), list("echo", ".", FALSE))
+  for (case in cases) {
+    writeLines("stale", "veltemp.out")
+    capture.output(res <- withVisible(vel_main(case[[1]], case[[2]])))
+    info <- paste(case[[1]], case[[2]])
+    expect_false(res$visible, info = info)
+    expect_identical(res$value, case[[3]], info = info)
+    expect_identical(readLines("veltemp.out")[1] != "stale", case[[3]], info = info)
+  }
   expect_equal(velmin:::vel_alloc_outstanding(), 0L)
 })
 

@@ -69,3 +69,39 @@ test_that("SIGINT stops a long run, R takes the interrupt and the next run works
                  "after: interrupt condition", "blocks: 0", "earlier kept: TRUE",
                  "next same: TRUE", "done"))
 })
+
+# A time limit (setTimeLimit) met in the middle of a run stops it like an
+# interrupt, but R's own error is raised once the run has unwound, so that
+# tryCatch(error = ...) takes it; a child process keeps the limit away from
+# the test session.
+test_that("a time limit met in a run stays R's error and everything is released", {
+  skip_on_os("windows")
+  rscript <- file.path(R.home("bin"), "Rscript")
+  skip_if_not(file.exists(rscript), "Rscript not found")
+  lib <- dirname(find.package("velmin"))
+  skip_if_not(file.exists(file.path(lib, "velmin", "Meta", "package.rds")),
+              "velmin is not installed, so a child process cannot load it")
+
+  dir <- tempfile("velmin-limit")
+  dir.create(dir)
+  on.exit(unlink(dir, recursive = TRUE), add = TRUE)
+  big <- write_pla_lines(gen_random_pla(14, 1, "fd", p_on = 0.45, p_dc = 0.1, seed = 3), dir)
+  script <- file.path(dir, "child.R")
+  writeLines(c(
+    sprintf("library(velmin, lib.loc = %s)", deparse(lib)),
+    sprintf("setwd(%s)", deparse(dir)),
+    "setTimeLimit(elapsed = 1)",
+    sprintf("r <- tryCatch({ vel_main('qm', %s); 'returned' },", deparse(big)),
+    "              error = function(e) paste('error:', conditionMessage(e)),",
+    "              interrupt = function(e) 'interrupt condition')",
+    "setTimeLimit()",
+    "cat('after:', r, '\\n')",
+    "cat('blocks:', velmin:::vel_alloc_outstanding(), '\\n')",
+    "cat('written:', file.exists('veltemp.out'), '\\n')"
+  ), script)
+  out <- system2(rscript, c("--vanilla", shQuote(script)), stdout = TRUE, stderr = TRUE,
+                 timeout = 120)
+  expect_equal(trimws(out),
+               c("velmin: interrupted", "Call to velmin finished with errors.",
+                 "after: error: reached elapsed time limit", "blocks: 0", "written: FALSE"))
+})

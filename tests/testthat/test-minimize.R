@@ -219,7 +219,9 @@ test_that("reader warnings are velmin warnings and the run goes on", {
     list(x = c(".i 2", ".o 1", "11 1", "1x 1", "00 1", ".e"), message = "^input line #[0-9]+ ignored: 1$"),
     list(x = c(".i 2", ".o 1", ".i 3", "11 1", ".e"), message = "^extra \\.i ignored$"),
     list(x = c(".i 2", ".o 1", "1", "1 1", "00 1", ".e"),
-         message = "^product term\\(s\\) span more than one line \\(warning only\\)$")
+         message = "^product term\\(s\\) span more than one line \\(warning only\\), first at line 3$"),
+    list(x = c(".i 2", ".o 1", "?1 1", "00 1", ".e"),
+         message = "^warning\\): the cube of input line #3 holds no minterm and is dropped$")
   )
   for (case in cases) {
     got <- list()

@@ -96,9 +96,12 @@ test_that("write_pla then read_pla gives the object back, and the entry reads th
     expect_identical(write_pla(p, path), path)
     expect_identical(read_pla(path), p, label = nm)
     if (nm == "no_inputs") next
-    # the compiled reader reads the same function, without a complaint
+    # the compiled reader reads the same function, without a complaint but
+    # the notice of the cubes that hold no minterm ("?", no value), which
+    # it drops
     run <- run_mode("echo", path = path)
-    expect_false(any(grepl("warning|ignored|velmin:|Unable", run$console)), label = nm)
+    complaints <- run$console[!grepl("holds no minterm and is dropped$", run$console)]
+    expect_false(any(grepl("warning|ignored|velmin:|Unable", complaints)), label = nm)
     tt <- pla_object_truth(p)
     if (!any(tt$on & tt$off) && !any(tt$dc & tt$off) && all(tt$on | tt$dc | tt$off)) {
       echoed <- pla_truth(pla_parse(run$solutions[[1]]))

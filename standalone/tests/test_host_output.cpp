@@ -1,0 +1,128 @@
+/*
+ * The output file shared by writers in one directory.  Each run writes its
+ * result under a name of its own and renames it over veltemp.out, so a
+ * reader of veltemp.out always finds one writer's whole result, and no
+ * writer fails because another one is writing.  Eight processes run the
+ * entry over and over in one directory, each on its own function, and
+ * after every run read veltemp.out back.
+ */
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "../../src/entry/entry.h"
+#include "../../src/host/host.h"
+#include "test_regress_run.h"
+
+namespace {
+
+const int writers = 8;
+const int runs_per_writer = 100;
+
+/* Writer k's function: four inputs, true on the minterms m with
+   (m * (k + 3)) mod 7 < 3, so that each writer's result is its own. */
+std::string function_of(int k)
+{
+    std::string text = ".i 4\n.o 1\n";
+    for (int m = 0; m < 16; m++) {
+        if ((m * (k + 3)) % 7 >= 3)
+            continue;
+        for (int b = 3; b >= 0; b--)
+            text += (m >> b) & 1 ? '1' : '0';
+        text += " 1\n";
+    }
+    return text + ".e\n";
+}
+
+std::string run_quietly(const std::string &path)
+{
+    char mode[] = "qm";
+    char *mode_arg[] = {mode, nullptr};
+    char *path_arg[] = {const_cast<char *>(path.c_str()), nullptr};
+    vel_main(mode_arg, path_arg);
+    bool found;
+    return read_whole_file("veltemp.out", &found);
+}
+
+/* The child's exit status: bit 0 when it read a veltemp.out that is no
+   writer's whole result, bit 1 when one of its runs reported a failure. */
+int writer_process(const std::string &path, const std::vector<std::string> &results)
+{
+    int devnull = open("/dev/null", O_WRONLY);
+    dup2(devnull, 1);
+    int status = 0;
+    for (int r = 0; r < runs_per_writer; r++) {
+        std::string text = run_quietly(path);
+        if (vel_last_status() != VEL_STATUS_WROTE)
+            status |= 2;
+        bool whole = false;
+        for (const std::string &result : results)
+            whole = whole || text == result;
+        if (!whole)
+            status |= 1;
+    }
+    return status;
+}
+
+TEST(HostOutput, WritersSharingADirectoryNeverSeeATornFileOrAFalseFailure)
+{
+    char cwd[PATH_MAX];
+    char dir[] = "/tmp/velmin-writers-XXXXXX";
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    ASSERT_EQ(chdir(dir), 0);
+
+    std::vector<std::string> inputs, results;
+    for (int k = 0; k < writers; k++) {
+        inputs.push_back(std::string(dir) + "/f" + std::to_string(k) + ".pla");
+        FILE *fp = fopen(inputs.back().c_str(), "w");
+        ASSERT_NE(fp, nullptr);
+        fputs(function_of(k).c_str(), fp);
+        fclose(fp);
+        testing::internal::CaptureStdout();
+        results.push_back(run_quietly(inputs.back()));
+        testing::internal::GetCapturedStdout();
+        ASSERT_NE(results.back().find(".p "), std::string::npos);
+    }
+
+    fflush(stdout);
+    std::vector<pid_t> children;
+    for (int k = 0; k < writers; k++) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0)
+            _exit(writer_process(inputs[k], results));
+        children.push_back(pid);
+    }
+    for (int k = 0; k < writers; k++) {
+        int status = 0;
+        ASSERT_EQ(waitpid(children[k], &status, 0), children[k]);
+        ASSERT_TRUE(WIFEXITED(status)) << "writer " << k;
+        EXPECT_EQ(WEXITSTATUS(status) & 1, 0) << "writer " << k << " read a torn veltemp.out";
+        EXPECT_EQ(WEXITSTATUS(status) & 2, 0) << "a run of writer " << k << " failed";
+    }
+
+    /* Nothing is left under a temporary name. */
+    DIR *d = opendir(dir);
+    ASSERT_NE(d, nullptr);
+    while (struct dirent *e = readdir(d)) {
+        std::string name = e->d_name;
+        if (name == "." || name == "..")
+            continue;
+        EXPECT_TRUE(name == "veltemp.out" || name.compare(0, 1, "f") == 0) << name;
+        remove((std::string(dir) + "/" + name).c_str());
+    }
+    closedir(d);
+    EXPECT_EQ(chdir(cwd), 0);
+    rmdir(dir);
+}
+
+} // namespace
