@@ -303,17 +303,25 @@ run_engine <- function(mode, path, exact, verbose, time_limit = Inf) {
 
 # The lines the entry prints, caught in a temporary file (beside the run's
 # directory, which holds only what the entry writes); with `live` they are
-# shown on the console as they come as well.
+# shown on the console as they come as well.  R's allocator failing inside
+# the run (the run is released as it unwinds) becomes a velmin_error "out
+# of memory"; any other R error goes on as it is.
 engine_console <- function(mode, path, live) {
   file <- tempfile("velmin-console")
   on.exit(unlink(file), add = TRUE)
   log <- file(file, open = "w")
   sink(log, split = live)
-  tryCatch(vel_main(mode, path), finally = {
+  out_of_memory <- FALSE
+  tryCatch(vel_main(mode, path), error = function(e) {
+    if (!grepl("could not (re-)?allocate memory", conditionMessage(e))) stop(e)
+    out_of_memory <<- TRUE
+  }, finally = {
     sink()
     close(log)
   })
-  readLines(file, warn = FALSE)
+  console <- readLines(file, warn = FALSE)
+  if (out_of_memory) velmin_abort("out of memory", console)
+  console
 }
 
 # The time of one call, after the trace: all of minimize() and the part of

@@ -2,16 +2,15 @@
  * host_r.cpp -- the R flavour of the host services: memory, R's console,
  * R's interrupts and errors, routine registration.
  *
- * Memory comes from the C library's allocator, as R's own checked
- * allocator (R_chk_calloc) gets it, but a failure returns null instead of
- * raising an R error: the core then stops through fatal("out of memory")
- * and unwinds as any failed run does, everything released, the message on
- * the console.  R's error would jump straight past the core's frames.
+ * Memory comes from R's checked allocator.  When it fails, R raises its
+ * error ("could not allocate memory") and jumps out of the run, so the
+ * failure is the host's to handle, not the core's.
  *
- * R's jumps.  Whatever R may still raise while the core runs (an error of
- * the console or of a connection the console is sunk into, say) is caught
- * by host_guard, which runs the run inside R_UnwindProtect: the entry's
- * clean-up releases the run, then the jump goes on.
+ * R's jumps.  Whatever R raises while the core runs (the allocator's
+ * error, an error of the console or of a connection the console is sunk
+ * into) is caught by host_guard, which runs the run inside
+ * R_UnwindProtect: the entry's clean-up releases the run, every block and
+ * stream, then the jump goes on.
  *
  * Interrupts.  R_CheckUserInterrupt raises a pending interrupt with R's
  * own jump, and an elapsed time limit (setTimeLimit) as an error; neither
@@ -42,17 +41,17 @@
 
 void *host_raw_calloc(size_t bytes)
 {
-    return calloc(1, bytes);
+    return R_chk_calloc(1, bytes);
 }
 
 void *host_raw_realloc(void *p, size_t bytes)
 {
-    return realloc(p, bytes);
+    return R_chk_realloc(p, bytes);
 }
 
 void host_raw_free(void *p)
 {
-    free(p);
+    R_chk_free(p);
 }
 
 void vel_printf(const char *fmt, ...)

@@ -105,3 +105,43 @@ test_that("a time limit met in a run stays R's error and everything is released"
                c("velmin: interrupted", "Call to velmin finished with errors.",
                  "after: error: reached elapsed time limit", "blocks: 0", "written: FALSE"))
 })
+
+# R's allocator failing in a run jumps out of it: the run is released on
+# the way out, minimize() reports a velmin_error "out of memory", and the
+# next call works.  A child process runs under an address-space limit a
+# little above what R with velmin loaded takes, so that the masks of a
+# 16 000-input geometry (about 67 MB) cannot be had.
+test_that("an allocator failure is a velmin_error and leaves nothing allocated", {
+  skip_on_os(c("windows", "mac"))
+  skip_if_not(file.exists("/proc/self/status"), "no /proc to read the process size from")
+  rscript <- file.path(R.home("bin"), "Rscript")
+  skip_if_not(file.exists(rscript), "Rscript not found")
+  lib <- dirname(find.package("velmin"))
+  skip_if_not(file.exists(file.path(lib, "velmin", "Meta", "package.rds")),
+              "velmin is not installed, so a child process cannot load it")
+
+  dir <- tempfile("velmin-oom")
+  dir.create(dir)
+  on.exit(unlink(dir, recursive = TRUE), add = TRUE)
+  wide <- file.path(dir, "wide.pla")
+  writeLines(c(".i 16000", ".o 1", ".e"), wide)
+  script <- file.path(dir, "child.R")
+  writeLines(c(
+    sprintf("library(velmin, lib.loc = %s)", deparse(lib)),
+    "size <- as.numeric(sub('[^0-9]*([0-9]+).*', '\\\\1',",
+    "                       grep('^VmSize', readLines('/proc/self/status'), value = TRUE)))",
+    "if (nzchar(Sys.getenv('VELMIN_MEASURE'))) { cat(size, '\\n'); quit() }",
+    sprintf("r <- tryCatch(minimize(%s, mode = 'echo'), error = function(e) e)", deparse(wide)),
+    "cat('class:', class(r)[1], '\\n')",
+    "cat('message:', conditionMessage(r), '\\n')",
+    "cat('blocks:', velmin:::vel_alloc_outstanding(), '\\n')",
+    "cat('next:', minimize(c('.i 2', '.o 1', '11 1', '.e'))$cost$cubes, '\\n')"
+  ), script)
+  size <- as.numeric(system2(rscript, c("--vanilla", shQuote(script)), stdout = TRUE,
+                             env = "VELMIN_MEASURE=1"))
+  skip_if_not(length(size) == 1L && !is.na(size), "the child's size could not be read")
+  out <- system(sprintf("ulimit -v %d && %s --vanilla %s 2>&1", as.integer(size + 30000),
+                        shQuote(rscript), shQuote(script)), intern = TRUE)
+  expect_equal(trimws(out), c("class: velmin_error", "message: out of memory", "blocks: 0",
+                              "next: 1"))
+})
