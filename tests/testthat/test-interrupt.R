@@ -6,16 +6,26 @@
 # an interrupt condition; R goes on, and the next run gives what a fresh
 # run gives.
 
-test_that("SIGINT stops a long run, R takes the interrupt and the next run works", {
-  skip_on_os("windows")
+# What a test run in a child R process needs: Rscript, the library velmin
+# is installed in (the test is skipped without them) and a fresh directory,
+# which the caller removes.
+child_setup <- function(prefix) {
   rscript <- file.path(R.home("bin"), "Rscript")
   skip_if_not(file.exists(rscript), "Rscript not found")
   lib <- dirname(find.package("velmin"))
   skip_if_not(file.exists(file.path(lib, "velmin", "Meta", "package.rds")),
               "velmin is not installed, so a child process cannot load it")
-
-  dir <- tempfile("velmin-interrupt")
+  dir <- tempfile(prefix)
   dir.create(dir)
+  list(rscript = rscript, lib = lib, dir = dir)
+}
+
+test_that("SIGINT stops a long run, R takes the interrupt and the next run works", {
+  skip_on_os("windows")
+  child <- child_setup("velmin-interrupt")
+  rscript <- child$rscript
+  lib <- child$lib
+  dir <- child$dir
   on.exit(unlink(dir, recursive = TRUE), add = TRUE)
   # An exact minimization of minutes, and a small function.
   big <- write_pla_lines(gen_random_pla(14, 1, "fd", p_on = 0.45, p_dc = 0.1, seed = 3), dir)
@@ -76,14 +86,10 @@ test_that("SIGINT stops a long run, R takes the interrupt and the next run works
 # the test session.
 test_that("a time limit met in a run stays R's error and everything is released", {
   skip_on_os("windows")
-  rscript <- file.path(R.home("bin"), "Rscript")
-  skip_if_not(file.exists(rscript), "Rscript not found")
-  lib <- dirname(find.package("velmin"))
-  skip_if_not(file.exists(file.path(lib, "velmin", "Meta", "package.rds")),
-              "velmin is not installed, so a child process cannot load it")
-
-  dir <- tempfile("velmin-limit")
-  dir.create(dir)
+  child <- child_setup("velmin-limit")
+  rscript <- child$rscript
+  lib <- child$lib
+  dir <- child$dir
   on.exit(unlink(dir, recursive = TRUE), add = TRUE)
   big <- write_pla_lines(gen_random_pla(14, 1, "fd", p_on = 0.45, p_dc = 0.1, seed = 3), dir)
   script <- file.path(dir, "child.R")
@@ -114,14 +120,10 @@ test_that("a time limit met in a run stays R's error and everything is released"
 test_that("an allocator failure is a velmin_error and leaves nothing allocated", {
   skip_on_os(c("windows", "mac"))
   skip_if_not(file.exists("/proc/self/status"), "no /proc to read the process size from")
-  rscript <- file.path(R.home("bin"), "Rscript")
-  skip_if_not(file.exists(rscript), "Rscript not found")
-  lib <- dirname(find.package("velmin"))
-  skip_if_not(file.exists(file.path(lib, "velmin", "Meta", "package.rds")),
-              "velmin is not installed, so a child process cannot load it")
-
-  dir <- tempfile("velmin-oom")
-  dir.create(dir)
+  child <- child_setup("velmin-oom")
+  rscript <- child$rscript
+  lib <- child$lib
+  dir <- child$dir
   on.exit(unlink(dir, recursive = TRUE), add = TRUE)
   wide <- file.path(dir, "wide.pla")
   writeLines(c(".i 16000", ".o 1", ".e"), wide)
