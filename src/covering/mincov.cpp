@@ -68,25 +68,30 @@ int sm_reduce(sparse_matrix *A, cover_solution *select, int bound)
 /* The branching column: among the columns of the rows in indep, the one
    with the greatest sum of 1 / (count - 1) over its rows, the lowest
    number on ties; -1 when there is none.  Every row has count 2 or more
-   here, the rows of count 1 having been taken as essential. */
-static int branching_column(const sparse_matrix *A, const cover_solution *indep)
+   here, the rows of count 1 having been taken as essential.  Each column
+   is scored once, its mark telling whether it was (the marks of these
+   columns are cleared first: the block partition leaves its own). */
+static int branching_column(sparse_matrix *A, const cover_solution *indep)
 {
-    sparse_row *candidates = sm_row_alloc();
     for (const sparse_element *i = indep->columns->first; i; i = i->next_in_row)
         for (const sparse_element *e = A->row_table[i->col]->first; e; e = e->next_in_row)
-            sm_row_insert(candidates, e->col);
+            A->col_table[e->col]->mark = 0;
     int pick = -1;
     double best_score = -1.0;
-    for (const sparse_element *c = candidates->first; c; c = c->next_in_row) {
-        double score = 0.0;
-        for (const sparse_element *e = A->col_table[c->col]->first; e; e = e->next_in_col)
-            score += 1.0 / (double)(A->row_table[e->row]->count - 1);
-        if (score > best_score) {
-            best_score = score;
-            pick = c->col;
+    for (const sparse_element *i = indep->columns->first; i; i = i->next_in_row)
+        for (const sparse_element *e = A->row_table[i->col]->first; e; e = e->next_in_row) {
+            sparse_col *col = A->col_table[e->col];
+            if (col->mark)
+                continue;
+            col->mark = 1;
+            double score = 0.0;
+            for (const sparse_element *f = col->first; f; f = f->next_in_col)
+                score += 1.0 / (double)(A->row_table[f->row]->count - 1);
+            if (score > best_score || (score == best_score && e->col < pick)) {
+                best_score = score;
+                pick = e->col;
+            }
         }
-    }
-    sm_row_free(candidates);
     return pick;
 }
 
