@@ -19,10 +19,11 @@
  * stands.  In heuristic mode only the first branch is followed: a greedy
  * descent through the same reductions.
  *
- * Every branch of the exact search works on its own copy of the matrix, so
- * nothing needs undoing; the greedy descent, having no second branch, goes
- * on in the node's own matrix.  The copies' headers and elements are
- * recycled while a solve runs (pool.cpp).  The caller's matrix is never touched, and the result is
+ * The first branch of the exact search works on its own copy of the
+ * matrix, so nothing needs undoing; the second branch, and the greedy
+ * descent, which has no second branch, go on in the node's own matrix.
+ * The copies' headers and elements are recycled while a solve runs
+ * (pool.cpp).  The caller's matrix is never touched, and the result is
  * checked against it before it is returned.
  */
 #include "mincov.h"
@@ -123,8 +124,10 @@ static cover_solution *solve_blocks(sparse_matrix *L, sparse_matrix *R, cover_so
 }
 
 /* The two branches of the exact search on column pick: taken, then left
-   out, the second only looking for covers cheaper than the first. */
-static cover_solution *branch(const sparse_matrix *A, const cover_solution *select, int pick,
+   out, the second only looking for covers cheaper than the first.  The
+   first works on a copy of A; the second, the node's last use of A and
+   select, works on them in place, as sm_mincov allows. */
+static cover_solution *branch(sparse_matrix *A, cover_solution *select, int pick,
                               int lower_bound, int bound)
 {
     sparse_matrix *A1 = sm_dup(A);
@@ -138,12 +141,8 @@ static cover_solution *branch(const sparse_matrix *A, const cover_solution *sele
     if (best1 && best1->cost < bound)
         bound = best1->cost;
 
-    sparse_matrix *A2 = sm_dup(A);
-    cover_solution *s2 = solution_dup(select);
-    solution_reject(s2, A2, pick);
-    cover_solution *best2 = sm_mincov(A2, s2, lower_bound, bound, 0);
-    solution_free(s2);
-    sm_free(A2);
+    solution_reject(select, A, pick);
+    cover_solution *best2 = sm_mincov(A, select, lower_bound, bound, 0);
     return solution_choose_best(best1, best2);
 }
 
