@@ -127,8 +127,8 @@ static cover_solution *solve_blocks(sparse_matrix *L, sparse_matrix *R, cover_so
    out, the second only looking for covers cheaper than the first.  The
    first works on a copy of A; the second, the node's last use of A and
    select, works on them in place, as sm_mincov allows. */
-static cover_solution *branch(sparse_matrix *A, cover_solution *select, int pick,
-                              int lower_bound, int bound)
+static cover_solution *branch(sparse_matrix *A, cover_solution *select, int pick, int lower_bound,
+                              int bound)
 {
     sparse_matrix *A1 = sm_dup(A);
     cover_solution *s1 = solution_dup(select);
