@@ -19,10 +19,11 @@
  * stands.  In heuristic mode only the first branch is followed: a greedy
  * descent through the same reductions.
  *
- * Every branch of the exact search works on its own copy of the matrix, so
- * nothing needs undoing; the greedy descent, having no second branch, goes
- * on in the node's own matrix.  The copies' headers and elements are
- * recycled while a solve runs (pool.cpp).  The caller's matrix is never touched, and the result is
+ * The first branch of the exact search works on its own copy of the
+ * matrix, so nothing needs undoing; the second branch, and the greedy
+ * descent, which has no second branch, go on in the node's own matrix.
+ * The copies' headers and elements are recycled while a solve runs
+ * (pool.cpp).  The caller's matrix is never touched, and the result is
  * checked against it before it is returned.
  */
 #include "mincov.h"
@@ -68,25 +69,30 @@ int sm_reduce(sparse_matrix *A, cover_solution *select, int bound)
 /* The branching column: among the columns of the rows in indep, the one
    with the greatest sum of 1 / (count - 1) over its rows, the lowest
    number on ties; -1 when there is none.  Every row has count 2 or more
-   here, the rows of count 1 having been taken as essential. */
-static int branching_column(const sparse_matrix *A, const cover_solution *indep)
+   here, the rows of count 1 having been taken as essential.  Each column
+   is scored once, its mark telling whether it was (the marks of these
+   columns are cleared first: the block partition leaves its own). */
+static int branching_column(sparse_matrix *A, const cover_solution *indep)
 {
-    sparse_row *candidates = sm_row_alloc();
     for (const sparse_element *i = indep->columns->first; i; i = i->next_in_row)
         for (const sparse_element *e = A->row_table[i->col]->first; e; e = e->next_in_row)
-            sm_row_insert(candidates, e->col);
+            A->col_table[e->col]->mark = 0;
     int pick = -1;
     double best_score = -1.0;
-    for (const sparse_element *c = candidates->first; c; c = c->next_in_row) {
-        double score = 0.0;
-        for (const sparse_element *e = A->col_table[c->col]->first; e; e = e->next_in_col)
-            score += 1.0 / (double)(A->row_table[e->row]->count - 1);
-        if (score > best_score) {
-            best_score = score;
-            pick = c->col;
+    for (const sparse_element *i = indep->columns->first; i; i = i->next_in_row)
+        for (const sparse_element *e = A->row_table[i->col]->first; e; e = e->next_in_row) {
+            sparse_col *col = A->col_table[e->col];
+            if (col->mark)
+                continue;
+            col->mark = 1;
+            double score = 0.0;
+            for (const sparse_element *f = col->first; f; f = f->next_in_col)
+                score += 1.0 / (double)(A->row_table[f->row]->count - 1);
+            if (score > best_score || (score == best_score && e->col < pick)) {
+                best_score = score;
+                pick = e->col;
+            }
         }
-    }
-    sm_row_free(candidates);
     return pick;
 }
 
@@ -118,9 +124,11 @@ static cover_solution *solve_blocks(sparse_matrix *L, sparse_matrix *R, cover_so
 }
 
 /* The two branches of the exact search on column pick: taken, then left
-   out, the second only looking for covers cheaper than the first. */
-static cover_solution *branch(const sparse_matrix *A, const cover_solution *select, int pick,
-                              int lower_bound, int bound)
+   out, the second only looking for covers cheaper than the first.  The
+   first works on a copy of A; the second, the node's last use of A and
+   select, works on them in place, as sm_mincov allows. */
+static cover_solution *branch(sparse_matrix *A, cover_solution *select, int pick, int lower_bound,
+                              int bound)
 {
     sparse_matrix *A1 = sm_dup(A);
     cover_solution *s1 = solution_dup(select);
@@ -133,12 +141,8 @@ static cover_solution *branch(const sparse_matrix *A, const cover_solution *sele
     if (best1 && best1->cost < bound)
         bound = best1->cost;
 
-    sparse_matrix *A2 = sm_dup(A);
-    cover_solution *s2 = solution_dup(select);
-    solution_reject(s2, A2, pick);
-    cover_solution *best2 = sm_mincov(A2, s2, lower_bound, bound, 0);
-    solution_free(s2);
-    sm_free(A2);
+    solution_reject(select, A, pick);
+    cover_solution *best2 = sm_mincov(A, select, lower_bound, bound, 0);
     return solution_choose_best(best1, best2);
 }
 

@@ -54,7 +54,7 @@ struct sparse_row {
 struct sparse_col {
     int number;
     int count;
-    int mark; /* scratch, 0 when created; used by the block partition */
+    int mark; /* scratch, 0 when created; used by the block partition and the branching column */
     sparse_element *first;
     sparse_element *last;
     sparse_col *next;
