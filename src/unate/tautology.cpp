@@ -104,37 +104,59 @@ int tautology(cube_list T)
     return r;
 }
 
+/* Keep in front of the first *alive members of T those that hold part j;
+   *alive becomes their number. */
+static void taut_keep_holding(set *first, int *alive, int j)
+{
+    int kept = 0;
+    for (int i = 0; i < *alive; i++) {
+        if (set_is_member(first[i], j)) {
+            set keep = first[i];
+            first[i] = first[kept];
+            first[kept++] = keep;
+        }
+    }
+    *alive = kept;
+}
+
 /* True when the greedy search finds a point of the space outside every
-   member of T; reorders T's members, keeps them all. */
+   member of T; reorders T's members, keeps them all.  Variables with a
+   choice come first, as they are the ones that leave members behind; a
+   variable with one value left to take needs no counting. */
 static bool taut_uncovered_point(cube_list T)
 {
     set c = CUBELIST_CUBE(T);
     set *first = CUBELIST_FIRST(T);
     int alive = CUBELIST_COUNT(T);
-    for (int v = 0; v < cube.num_vars && alive > 0; v++) {
-        int best = -1, best_count = alive + 1;
-        for (int j = cube.part_first[v]; j <= cube.part_last[v]; j++) {
-            if (set_is_member(c, j))
+    for (int pass = 0; pass < 2; pass++) {
+        for (int v = 0; v < cube.num_vars && alive > 0; v++) {
+            int open = 0, only = -1;
+            for (int j = cube.part_first[v]; j <= cube.part_last[v]; j++) {
+                if (!set_is_member(c, j)) {
+                    open++;
+                    only = j;
+                }
+            }
+            if (pass == 1 && open == 1) {
+                taut_keep_holding(first, &alive, only);
                 continue;
-            int count = 0;
-            for (int i = 0; i < alive; i++)
-                count += set_is_member(first[i], j);
-            if (count < best_count) {
-                best = j;
-                best_count = count;
             }
-        }
-        if (best < 0)
-            continue;
-        int kept = 0;
-        for (int i = 0; i < alive; i++) {
-            if (set_is_member(first[i], best)) {
-                set keep = first[i];
-                first[i] = first[kept];
-                first[kept++] = keep;
+            if (pass == 1 || open < 2)
+                continue;
+            int best = -1, best_count = alive + 1;
+            for (int j = cube.part_first[v]; j <= cube.part_last[v]; j++) {
+                if (set_is_member(c, j))
+                    continue;
+                int count = 0;
+                for (int i = 0; i < alive; i++)
+                    count += set_is_member(first[i], j);
+                if (count < best_count) {
+                    best = j;
+                    best_count = count;
+                }
             }
+            taut_keep_holding(first, &alive, best);
         }
-        alive = kept;
     }
     return alive == 0;
 }
