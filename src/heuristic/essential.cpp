@@ -26,7 +26,9 @@
  * essential tests many cubes against the same cubes of F and D, which do
  * not change meanwhile: it joins them once and finds the cubes at distance
  * 0 and 1 from each tested cube through their part columns (columns.h), in the
- * order cb_consensus would visit them.
+ * order cb_consensus would visit them.  Most tested cubes are essential,
+ * so the covering question goes through tautology_or_point, which answers
+ * at once when it finds a point of the cube outside every term.
  */
 #include "heuristic.h"
 
@@ -69,7 +71,7 @@ static set_family *consensus_by_columns(part_columns *T, set c)
 static bool uncovered_by_terms(set_family *H, set_family *D, set c)
 {
     cube_list HD = cube2list(H, D);
-    bool uncovered = !cube_is_covered(HD, c);
+    bool uncovered = !tautology_or_point(cofactor(HD, c));
     cubelist_free(HD);
     sf_free(H);
     return uncovered;

@@ -24,6 +24,10 @@
  * of a cube list refers into the family it came from, so the position of a
  * cube of Rp met in the recursion is found from its slot in Rp.
  *
+ * Most cubes of a good cover are relatively essential, so the two
+ * classifying tests go through tautology_or_point: a point of the cube
+ * outside the other cubes, when a greedy search finds one, answers at once.
+ *
  * The exact minimizer reuses irred_split_cover and irred_derive_table on the
  * table of all primes.
  */
@@ -139,7 +143,7 @@ void irred_split_cover(set_family *F, set_family *D, set_family **E, set_family 
     set p, last;
     FOREACH_SET(F, p, last)
     {
-        if (tautology(cofactor_by_columns(FD, C, p)))
+        if (tautology_or_point(cofactor_by_columns(FD, C, p)))
             append_with_position(&R, r_pos, p, i);
         else
             append_with_position(E, e_pos, p, i);
@@ -153,7 +157,7 @@ void irred_split_cover(set_family *F, set_family *D, set_family **E, set_family 
     i = 0;
     FOREACH_SET(R, p, last)
     {
-        if (tautology(cofactor_by_columns(ED, C, p)))
+        if (tautology_or_point(cofactor_by_columns(ED, C, p)))
             *Rt = sf_addset(*Rt, p);
         else
             append_with_position(Rp, rp_pos, p, r_pos[i]);

@@ -14,6 +14,13 @@
  * active variables sum to a tautology only when one of them is one.  What
  * is left is split on the chosen variable; the right half is only looked
  * at when the left half is a tautology.
+ *
+ * tautology_or_point is for the questions whose answer is mostly no (is a
+ * prime relatively essential, is it essential): before the recursion it
+ * looks for one point that no member covers, fixing one variable at a time
+ * to the value the fewest members still in the way take, and keeping only
+ * those members.  A point found settles the question; otherwise the
+ * recursion does.
  */
 #include "unate.h"
 
@@ -95,6 +102,72 @@ int tautology(cube_list T)
         set_free(cr);
     }
     return r;
+}
+
+/* Keep in front of the first *alive members of T those that hold part j;
+   *alive becomes their number. */
+static void taut_keep_holding(set *first, int *alive, int j)
+{
+    int kept = 0;
+    for (int i = 0; i < *alive; i++) {
+        if (set_is_member(first[i], j)) {
+            set keep = first[i];
+            first[i] = first[kept];
+            first[kept++] = keep;
+        }
+    }
+    *alive = kept;
+}
+
+/* True when the greedy search finds a point of the space outside every
+   member of T; reorders T's members, keeps them all.  Variables with a
+   choice come first, as they are the ones that leave members behind; a
+   variable with one value left to take needs no counting. */
+static bool taut_uncovered_point(cube_list T)
+{
+    set c = CUBELIST_CUBE(T);
+    set *first = CUBELIST_FIRST(T);
+    int alive = CUBELIST_COUNT(T);
+    for (int pass = 0; pass < 2; pass++) {
+        for (int v = 0; v < cube.num_vars && alive > 0; v++) {
+            int open = 0, only = -1;
+            for (int j = cube.part_first[v]; j <= cube.part_last[v]; j++) {
+                if (!set_is_member(c, j)) {
+                    open++;
+                    only = j;
+                }
+            }
+            if (pass == 1 && open == 1) {
+                taut_keep_holding(first, &alive, only);
+                continue;
+            }
+            if (pass == 1 || open < 2)
+                continue;
+            int best = -1, best_count = alive + 1;
+            for (int j = cube.part_first[v]; j <= cube.part_last[v]; j++) {
+                if (set_is_member(c, j))
+                    continue;
+                int count = 0;
+                for (int i = 0; i < alive; i++)
+                    count += set_is_member(first[i], j);
+                if (count < best_count) {
+                    best = j;
+                    best_count = count;
+                }
+            }
+            taut_keep_holding(first, &alive, best);
+        }
+    }
+    return alive == 0;
+}
+
+int tautology_or_point(cube_list T)
+{
+    if (taut_uncovered_point(T)) {
+        cubelist_free(T);
+        return 0;
+    }
+    return tautology(T);
 }
 
 int cube_is_covered(cube_list T, set p)

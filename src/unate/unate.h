@@ -197,4 +197,8 @@ int taut_special_cases(cube_list T);
    kept. */
 int cube_is_covered(cube_list T, set p);
 
+/* tautology(T), trying first to find a point outside every member: faster
+   when the answer is mostly 0.  T is released; the answer is the same. */
+int tautology_or_point(cube_list T);
+
 #endif

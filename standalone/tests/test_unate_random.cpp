@@ -125,7 +125,11 @@ TEST_P(UnateRandom, TautologyAnswersRight)
         for (uint8_t b : f)
             expect &= b;
         yes += expect;
+        /* tautology_or_point must agree on the same list. */
+        cube_list U = cube1list(F);
+        set_copy(U[0], T[0]);
         EXPECT_EQ(tautology(T), expect) << k.name << " trial " << trial;
+        EXPECT_EQ(tautology_or_point(U), expect) << k.name << " trial " << trial;
         sf_free(F);
     }
     EXPECT_GT(yes, 0) << k.name;
