@@ -143,3 +143,16 @@ void cube_forget(void)
     cdata = cdata_struct();
     var_mask_count = 0;
 }
+
+int part_variable(int i)
+{
+    int lo = 0, hi = cube.num_vars - 1;
+    while (lo < hi) {
+        int mid = (lo + hi + 1) / 2;
+        if (cube.part_first[mid] <= i)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
+}
