@@ -94,12 +94,15 @@ TEST_F(SymbolicUnravel, SingleRowSplitsPartialValuesOnly)
 {
     Shape s{1, {4, 3}, 2};
     geometry(s);
-    set_family *F = make_cover(s, {"1 0110 111 11", "- 1111 010 11", "0 1000 101 10"});
+    set_family *F = make_cover(
+        s, {"1 0110 111 11", "- 1111 010 11", "0 1000 101 10", "0 1010 011 01"});
     SET(GETSET(F, 0), FLAG_PRIME);
     F = unravel_srmv(F);
+    /* A cube split in two variables: the first one varies slowest. */
     EXPECT_EQ(cover_text(s, F),
               (std::vector<std::string>{"1 0100 111 11", "1 0010 111 11", "- 1111 010 11",
-                                        "0 1000 100 10", "0 1000 001 10"}));
+                                        "0 1000 100 10", "0 1000 001 10", "0 1000 010 01",
+                                        "0 1000 001 01", "0 0010 010 01", "0 0010 001 01"}));
     /* The copies keep the header of their cube. */
     EXPECT_TRUE(TESTP(GETSET(F, 0), FLAG_PRIME));
     EXPECT_TRUE(TESTP(GETSET(F, 1), FLAG_PRIME));
