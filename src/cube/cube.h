@@ -208,6 +208,8 @@ extern cdata_struct cdata;
 
 void cube_setup(void);
 void setdown_cube(void);
+/* The number of parts of variable v that p holds, a word at a time. */
+int var_parts_in(set p, int v);
 /* The variable that holds part i (0 <= i < num_parts), by bisection of
    part_first. */
 int part_variable(int i);

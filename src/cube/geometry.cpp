@@ -144,6 +144,15 @@ void cube_forget(void)
     var_mask_count = 0;
 }
 
+int var_parts_in(set p, int v)
+{
+    const set mask = cube.var_part_mask[v];
+    int n = 0;
+    for (int w = cube.word_first[v], last = cube.word_last[v]; w <= last; w++)
+        n += count_ones(p[w] & mask[w]);
+    return n;
+}
+
 int part_variable(int i)
 {
     int lo = 0, hi = cube.num_vars - 1;

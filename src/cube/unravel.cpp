@@ -21,20 +21,12 @@
 
 #define UNRAVEL_LIMIT 1000000
 
-static int parts_in(set p, int v)
-{
-    int n = 0;
-    for (int j = cube.part_first[v]; j <= cube.part_last[v]; j++)
-        n += set_is_member(p, j);
-    return n;
-}
-
 /* The number of copies p expands into over the variables start..end. */
 static int expansion(set p, int start, int end)
 {
     int e = 1;
     for (int v = start; v <= end; v++) {
-        int g = parts_in(p, v);
+        int g = var_parts_in(p, v);
         if (g > 1) {
             if (e > UNRAVEL_LIMIT / g)
                 fatal("unreasonable expansion in unravel");
@@ -88,7 +80,7 @@ set_family *unravel_range(set_family *B, int start, int end)
         int e = expansion(p, start, end);
         set_copy(base, outside);
         for (int v = start; v <= end; v++)
-            if (parts_in(p, v) <= 1)
+            if (var_parts_in(p, v) <= 1)
                 set_or(base, base, cube.var_part_mask[v]);
         set_and(base, base, p);
         base[0] &= SET_WORDS_MASK;
@@ -113,7 +105,7 @@ set_family *unravel(set_family *B, int start)
 /* True when p holds more than one but not every value of variable v. */
 static bool srmv_splits(set p, int v)
 {
-    int g = parts_in(p, v);
+    int g = var_parts_in(p, v);
     return g > 1 && g < cube.part_last[v] - cube.part_first[v] + 1;
 }
 
@@ -126,7 +118,7 @@ static int srmv_expansion(set p)
     int e = 1;
     for (int v = cube.num_binary_vars; v < cube.num_vars - 1; v++) {
         if (srmv_splits(p, v)) {
-            int g = parts_in(p, v);
+            int g = var_parts_in(p, v);
             if (e > UNRAVEL_LIMIT / g)
                 fatal("unreasonable expansion in unravel");
             e *= g;

@@ -159,13 +159,13 @@ TEST_F(SymbolicUnravel, FunctionIsKept)
         EXPECT_EQ(fn_of_cover(s, R), f);
         for (int i = 0; i < R->count; i++)
             for (int v = 2; v < 5; v++)
-                EXPECT_LE(num_input_values_used(GETSET(R, i), v), 1);
+                EXPECT_LE(var_parts_in(GETSET(R, i), v), 1);
         sf_free(R);
         R = unravel_srmv(F);
         EXPECT_EQ(fn_of_cover(s, R), f);
         for (int i = 0; i < R->count; i++)
             for (int v = 2; v < 4; v++) {
-                int used = num_input_values_used(GETSET(R, i), v);
+                int used = var_parts_in(GETSET(R, i), v);
                 EXPECT_TRUE(used <= 1 || used == s.size(v));
             }
         sf_free(R);
