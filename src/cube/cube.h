@@ -210,8 +210,8 @@ void cube_setup(void);
 void setdown_cube(void);
 /* The number of parts of variable v that p holds, a word at a time. */
 int var_parts_in(set p, int v);
-/* The variable that holds part i (0 <= i < num_parts), by bisection of
-   part_first. */
+/* The variable that holds part i (0 <= i < num_parts): directly for a
+   binary variable, by bisection of part_first for the others. */
 int part_variable(int i);
 /* Zero the geometry and statistics records without releasing anything
    (their storage was released wholesale by vel_alloc_release_all). */

@@ -155,7 +155,9 @@ int var_parts_in(set p, int v)
 
 int part_variable(int i)
 {
-    int lo = 0, hi = cube.num_vars - 1;
+    if (i < 2 * cube.num_binary_vars)
+        return i >> 1;
+    int lo = cube.num_binary_vars, hi = cube.num_vars - 1;
     while (lo < hi) {
         int mid = (lo + hi + 1) / 2;
         if (cube.part_first[mid] <= i)

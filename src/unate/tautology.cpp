@@ -75,7 +75,7 @@ static int single_active_variable(set f, set c)
 static int taut_single_reduce(cube_list T, cube_list *R)
 {
     set c = T[0], a = cube.all_parts;
-    set held = set_new(cube.num_parts), vars = set_new(cube.num_parts);
+    set held = 0, vars = 0;
     set *pp, f;
     set *last = CUBELIST_FIRST(T);
     int singles = 0;
@@ -87,7 +87,10 @@ static int taut_single_reduce(cube_list T, cube_list *R)
             *last++ = f;
             continue;
         }
-        singles++;
+        if (singles++ == 0) {
+            held = set_new(cube.num_parts);
+            vars = set_new(cube.num_parts);
+        }
         const set mask = cube.var_part_mask[v];
         for (int w = cube.word_first[v]; w <= cube.word_last[v]; w++) {
             held[w] |= (f[w] | c[w]) & mask[w];
@@ -115,9 +118,9 @@ static int taut_single_reduce(cube_list T, cube_list *R)
         if (r == 2)
             *R = cofactor(T, held);
         cubelist_free(T);
+        set_free(held);
+        set_free(vars);
     }
-    set_free(held);
-    set_free(vars);
     return r;
 }
 
