@@ -87,6 +87,21 @@ static inline int lowest_bit(word_t w)
 #endif
 }
 
+/* Position of the most significant one bit of w, which is not 0. */
+static inline int highest_bit(word_t w)
+{
+#if defined(__GNUC__)
+    return 31 - __builtin_clz(w);
+#else
+    int k = 31;
+    while ((w & 0x80000000u) == 0) {
+        w <<= 1;
+        k--;
+    }
+    return k;
+#endif
+}
+
 /* Stops the run through fatal when n parts exceed SET_MAX_PARTS. */
 void set_check_parts(long long n);
 
@@ -193,6 +208,11 @@ extern cdata_struct cdata;
 
 void cube_setup(void);
 void setdown_cube(void);
+/* The number of parts of variable v that p holds, a word at a time. */
+int var_parts_in(set p, int v);
+/* The variable that holds part i (0 <= i < num_parts): directly for a
+   binary variable, by bisection of part_first for the others. */
+int part_variable(int i);
 /* Zero the geometry and statistics records without releasing anything
    (their storage was released wholesale by vel_alloc_release_all). */
 void cube_forget(void);

@@ -13,7 +13,11 @@
  * over their own word range with their part mask.
  *
  * Where a test stops early it scans the tail word first, then binary words
- * 1 to tail - 1, then the multiple-valued variables in order.  The helpers
+ * 1 to tail - 1, then the multiple-valued variables in order.  The activity
+ * tests (cactive, ccommon) find the multiple-valued variables that are not
+ * full by scanning words, so that variables that are full cost nothing
+ * beyond their words: a cube of a wide header is usually full in all but a
+ * few.  The helpers
  * below are inline so that the word loops make no calls.
  */
 #include "cube.h"
@@ -42,14 +46,23 @@ static inline bool mv_conflict(set a, set b, int v)
     return true;
 }
 
-/* True when some part of multiple-valued variable v is missing from a. */
-static inline bool mv_not_full(set a, int v)
+/* The first multiple-valued variable, from part `from' on, with a part in
+   neither a nor c, or -1 when there is none.  Whole words are skipped, so a
+   scan over every variable costs the width of the cube plus a bisection
+   per variable found. */
+static int mv_next_missing(set a, set c, int from)
 {
-    const set mask = cube.var_part_mask[v];
-    for (int w = cube.word_first[v], last = cube.word_last[v]; w <= last; w++)
-        if (mask[w] & ~a[w])
-            return true;
-    return false;
+    if (from >= cube.num_parts)
+        return -1;
+    const set mv = cube.mv_part_mask;
+    int w = WHICH_WORD(from), n = LOOP(a);
+    word_t z = mv[w] & ~(a[w] | c[w]) & (~(word_t)0 << WHICH_BIT(from));
+    while (z == 0) {
+        if (++w > n)
+            return -1;
+        z = mv[w] & ~(a[w] | c[w]);
+    }
+    return part_variable(32 * (w - 1) + lowest_bit(z));
 }
 
 /* True when p OR c is the full cube: p is full once cofactored by c. */
@@ -220,9 +233,10 @@ int cactive(set a)
             if (!note_binary_active(binary_not_full(a[w], EVEN_BITS), w, &active))
                 return -1;
     }
-    for (int v = cube.num_binary_vars, nv = cube.num_vars; v < nv; v++) {
-        if (mv_not_full(a, v)) {
-            if (active >= 0)
+    if (cube.num_binary_vars < cube.num_vars) {
+        int v = mv_next_missing(a, a, cube.part_first[cube.num_binary_vars]);
+        if (v >= 0) {
+            if (active >= 0 || mv_next_missing(a, a, cube.part_last[v] + 1) >= 0)
                 return -1;
             active = v;
         }
@@ -249,15 +263,12 @@ bool ccommon(set a, set b, set c)
             if (binary_common(a, b, c, w, EVEN_BITS))
                 return true;
     }
-    for (int v = cube.num_binary_vars, nv = cube.num_vars; v < nv; v++) {
+    if (cube.num_binary_vars == cube.num_vars)
+        return false;
+    for (int v = mv_next_missing(a, c, cube.part_first[cube.num_binary_vars]); v >= 0;
+         v = mv_next_missing(a, c, cube.part_last[v] + 1)) {
         const set mask = cube.var_part_mask[v];
-        const int first = cube.word_first[v], last = cube.word_last[v];
-        bool open_in_a = false;
-        for (int w = first; w <= last && !open_in_a; w++)
-            open_in_a = (mask[w] & ~a[w] & ~c[w]) != 0;
-        if (!open_in_a)
-            continue;
-        for (int w = first; w <= last; w++)
+        for (int w = cube.word_first[v], last = cube.word_last[v]; w <= last; w++)
             if (mask[w] & ~b[w] & ~c[w])
                 return true;
     }

@@ -143,3 +143,27 @@ void cube_forget(void)
     cdata = cdata_struct();
     var_mask_count = 0;
 }
+
+int var_parts_in(set p, int v)
+{
+    const set mask = cube.var_part_mask[v];
+    int n = 0;
+    for (int w = cube.word_first[v], last = cube.word_last[v]; w <= last; w++)
+        n += count_ones(p[w] & mask[w]);
+    return n;
+}
+
+int part_variable(int i)
+{
+    if (i < 2 * cube.num_binary_vars)
+        return i >> 1;
+    int lo = cube.num_binary_vars, hi = cube.num_vars - 1;
+    while (lo < hi) {
+        int mid = (lo + hi + 1) / 2;
+        if (cube.part_first[mid] <= i)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
+}

@@ -9,30 +9,24 @@
  * digits, the lowest-numbered variable the most significant.  The copies
  * carry no header flags.
  *
- * unravel_srmv splits one multiple-valued input variable after the other,
- * and only the cubes that hold more than one but not all of its values (a
- * cube with every value has none to choose); the copies keep the header of
- * their cube.  The writer prints covers in this form, one value name per
+ * unravel_srmv splits the multiple-valued input variables, and only those
+ * a cube holds more than one but not all the values of (a cube with every
+ * value has none to choose); the copies keep the header of their cube.  It
+ * writes each cube's copies at once, in the order a split of one variable
+ * after the other would leave them, so that a wide header costs one pass
+ * over the cover and not one per variable.  The writer prints covers in this form, one value name per
  * variable.
  */
 #include "cube.h"
 
 #define UNRAVEL_LIMIT 1000000
 
-static int parts_in(set p, int v)
-{
-    int n = 0;
-    for (int j = cube.part_first[v]; j <= cube.part_last[v]; j++)
-        n += set_is_member(p, j);
-    return n;
-}
-
 /* The number of copies p expands into over the variables start..end. */
 static int expansion(set p, int start, int end)
 {
     int e = 1;
     for (int v = start; v <= end; v++) {
-        int g = parts_in(p, v);
+        int g = var_parts_in(p, v);
         if (g > 1) {
             if (e > UNRAVEL_LIMIT / g)
                 fatal("unreasonable expansion in unravel");
@@ -40,6 +34,26 @@ static int expansion(set p, int start, int end)
         }
     }
     return e;
+}
+
+/* Inserts p's values of variable v into its e copies from slot first of R:
+   copy c gets value (c % f) / (f / g), g the number of values p holds, a
+   digit of a mixed-radix count whose more significant digits took f.
+   Returns f / g, what the next variable's digit takes; with fewer than two
+   values v is no digit and f is returned as it is.  present: room for the
+   values of v. */
+static int put_digit(set_family *R, int first, int e, int f, set p, int v, int *present)
+{
+    int g = 0;
+    for (int j = cube.part_first[v]; j <= cube.part_last[v]; j++)
+        if (set_is_member(p, j))
+            present[g++] = j;
+    if (g < 2)
+        return f;
+    int h = f / g;
+    for (int c = 0; c < e; c++)
+        set_insert(GETSET(R, first + c), present[(c % f) / h]);
+    return h;
 }
 
 set_family *unravel_range(set_family *B, int start, int end)
@@ -66,7 +80,7 @@ set_family *unravel_range(set_family *B, int start, int end)
         int e = expansion(p, start, end);
         set_copy(base, outside);
         for (int v = start; v <= end; v++)
-            if (parts_in(p, v) <= 1)
+            if (var_parts_in(p, v) <= 1)
                 set_or(base, base, cube.var_part_mask[v]);
         set_and(base, base, p);
         base[0] &= SET_WORDS_MASK;
@@ -75,18 +89,8 @@ set_family *unravel_range(set_family *B, int start, int end)
             sf_addset(R, base);
 
         int f = e;
-        for (int v = start; v <= end; v++) {
-            int g = 0;
-            for (int j = cube.part_first[v]; j <= cube.part_last[v]; j++)
-                if (set_is_member(p, j))
-                    present[g++] = j;
-            if (g < 2)
-                continue;
-            int h = f / g;
-            for (int c = 0; c < e; c++)
-                set_insert(GETSET(R, first + c), present[(c % f) / h]);
-            f = h;
-        }
+        for (int v = start; v <= end; v++)
+            f = put_digit(R, first, e, f, p, v, present);
     }
     vel_free(present);
     sf_free(B);
@@ -98,6 +102,13 @@ set_family *unravel(set_family *B, int start)
     return unravel_range(B, start, cube.num_vars - 1);
 }
 
+/* True when p holds more than one but not every value of variable v. */
+static bool srmv_splits(set p, int v)
+{
+    int g = var_parts_in(p, v);
+    return g > 1 && g < cube.part_last[v] - cube.part_first[v] + 1;
+}
+
 /* The number of copies unravel_srmv makes of p: the product of its value
    counts over the multiple-valued inputs it holds neither one nor all
    values of.  The writer applies it to every cover it prints, so a cube
@@ -106,8 +117,8 @@ static int srmv_expansion(set p)
 {
     int e = 1;
     for (int v = cube.num_binary_vars; v < cube.num_vars - 1; v++) {
-        int g = parts_in(p, v);
-        if (g > 1 && g < cube.part_last[v] - cube.part_first[v] + 1) {
+        if (srmv_splits(p, v)) {
+            int g = var_parts_in(p, v);
             if (e > UNRAVEL_LIMIT / g)
                 fatal("unreasonable expansion in unravel");
             e *= g;
@@ -118,6 +129,8 @@ static int srmv_expansion(set p)
 
 set_family *unravel_srmv(set_family *B)
 {
+    if (cube.num_binary_vars >= cube.num_vars - 1)
+        return B;
     long long total = 0;
     set p, last;
     FOREACH_SET(B, p, last)
@@ -126,27 +139,33 @@ set_family *unravel_srmv(set_family *B)
         if (total > 0x7fffffff)
             fatal("unreasonable expansion in unravel");
     }
-    for (int v = cube.num_binary_vars; v < cube.num_vars - 1; v++) {
-        int size = cube.part_last[v] - cube.part_first[v] + 1;
-        set_family *N = sf_new(B->count, cube.num_parts);
-        FOREACH_SET(B, p, last)
-        {
-            int k = parts_in(p, v);
-            if (k <= 1 || k >= size) {
-                sf_addset(N, p);
-                continue;
-            }
-            for (int l = cube.part_first[v]; l <= cube.part_last[v]; l++) {
-                if (!set_is_member(p, l))
-                    continue;
-                sf_addset(N, p);
-                set q = GETSET(N, N->count - 1);
-                set_diff(q, q, cube.var_part_mask[v]);
-                set_insert(q, l);
-            }
-        }
-        sf_free(B);
-        B = N;
+
+    /* One pass over the cubes, each written out at once in the order of a
+       split variable after variable: its copies counted in mixed radix,
+       the lowest-numbered split variable the most significant digit. */
+    set_family *N = sf_new((int)total, cube.num_parts);
+    int *present = VEL_ALLOC(int, cube.num_parts > 0 ? cube.num_parts : 1);
+    FOREACH_SET(B, p, last)
+    {
+        int e = srmv_expansion(p);
+        int first = N->count;
+        sf_addset(N, p);
+        if (e == 1)
+            continue;
+        set base = GETSET(N, first);
+        for (int v = cube.num_binary_vars; v < cube.num_vars - 1; v++)
+            if (srmv_splits(p, v))
+                set_diff(base, base, cube.var_part_mask[v]);
+        /* N has room for every copy, so base stays where it is. */
+        for (int c = 1; c < e; c++)
+            sf_addset(N, base);
+
+        int f = e;
+        for (int v = cube.num_binary_vars; v < cube.num_vars - 1; v++)
+            if (srmv_splits(p, v))
+                f = put_digit(N, first, e, f, p, v, present);
     }
-    return B;
+    vel_free(present);
+    sf_free(B);
+    return N;
 }

@@ -50,9 +50,7 @@ char *fmt_cube(set c, const char *out_map, char *buf)
             *s++ = ' ';
         int first = cube.part_first[v];
         int last = cube.part_last[v];
-        int used = 0;
-        for (int j = first; j <= last; j++)
-            used += set_is_member(c, j);
+        int used = var_parts_in(c, v);
         if (single_row_mv && used == last - first + 1) {
             *s++ = '-';
             continue;

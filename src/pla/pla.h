@@ -197,8 +197,6 @@ void fpr_header(FILE *fp, PLA *P, int output_type);
 /* One cube line; out_map[0] stands for an absent output, out_map[1] for a
    present one. */
 void print_cube(FILE *fp, PLA *P, set c, const char *out_map);
-/* Number of parts of variable var present in c. */
-int num_input_values_used(set c, int var);
 
 /* ---- cubetext.cpp: cube text for console messages -------------------- */
 

@@ -24,14 +24,6 @@ static int binary_value_index(set c, int i)
     return (int)set_is_member(c, 2 * i) + 2 * (int)set_is_member(c, 2 * i + 1);
 }
 
-int num_input_values_used(set c, int var)
-{
-    int used = 0;
-    for (int j = cube.part_first[var]; j <= cube.part_last[var]; j++)
-        used += set_is_member(c, j);
-    return used;
-}
-
 static void write_names(FILE *fp, PLA *P, const char *keyword, int first, int last)
 {
     fprintf(fp, "%s", keyword);
@@ -95,7 +87,7 @@ void fpr_header(FILE *fp, PLA *P, int output_type)
 static void print_mv_value(FILE *fp, PLA *P, set c, int v)
 {
     if (single_row_mv) {
-        int used = num_input_values_used(c, v);
+        int used = var_parts_in(c, v);
         if (used == var_size(v)) {
             fprintf(fp, "-");
             return;

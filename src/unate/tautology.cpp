@@ -9,7 +9,14 @@
  * single active variable with all its parts covered (yes).  Unate variables
  * are reduced away in place: a cover is a tautology exactly when its
  * members that are full in every unate variable are, so the others are
- * dropped and the tests repeated.  A cover whose best variable is lightly
+ * dropped and the tests repeated.  Members with a single active variable
+ * are taken out next: together they cover every point that takes, in some
+ * variable v, one of the values of v they hold, so the cover is a
+ * tautology when they hold every value of some variable, and otherwise
+ * exactly when the other members cover the cube of the values they leave
+ * out.  Covers derived from one cube (its complement against it) are made
+ * of such members only, and this decides them in one pass where splitting
+ * would take one level per variable.  A cover whose best variable is lightly
  * used is checked for independent components: two covers over disjoint
  * active variables sum to a tautology only when one of them is one.  What
  * is left is split on the chosen variable; the right half is only looked
@@ -46,6 +53,84 @@ static void taut_unate_reduce(cube_list T)
     cubelist_terminate(T, last);
 }
 
+/* The only variable not full in f | c, or -1 when two or more are not (f |
+   c is never full here: the full rows were tested first).  One pass over
+   the words: the lowest and the highest missing part must share a
+   variable. */
+static int single_active_variable(set f, set c)
+{
+    set a = cube.all_parts;
+    int low = -1, high = -1;
+    for (int w = 1, n = LOOP(f); w <= n; w++) {
+        word_t z = a[w] & ~(f[w] | c[w]);
+        if (z == 0)
+            continue;
+        if (low < 0)
+            low = 32 * (w - 1) + lowest_bit(z);
+        high = 32 * (w - 1) + highest_bit(z);
+    }
+    if (low < 0)
+        return -1;
+    int v = part_variable(low);
+    return high <= cube.part_last[v] ? v : -1;
+}
+
+/* Takes the members with a single active variable out of T (consumed).
+   Returns 1 when they hold every value of some variable, 2 with *R the
+   other members cofactored by the cube of the values they leave out, and
+   3 (T kept, *R untouched) when there is no such member. */
+static int taut_single_reduce(cube_list T, cube_list *R)
+{
+    set c = T[0], a = cube.all_parts;
+    set held = 0, vars = 0;
+    set *pp, f;
+    set *last = CUBELIST_FIRST(T);
+    int singles = 0;
+
+    FOREACH_CUBELIST(T, pp, f)
+    {
+        int v = single_active_variable(f, c);
+        if (v < 0) {
+            *last++ = f;
+            continue;
+        }
+        if (singles++ == 0) {
+            held = set_new(cube.num_parts);
+            vars = set_new(cube.num_parts);
+        }
+        const set mask = cube.var_part_mask[v];
+        for (int w = cube.word_first[v]; w <= cube.word_last[v]; w++) {
+            held[w] |= (f[w] | c[w]) & mask[w];
+            vars[w] |= mask[w];
+        }
+    }
+    int r = 3;
+    if (singles > 0) {
+        cubelist_terminate(T, last);
+        /* held becomes the cube left out: the values no single member
+           holds in their variables, every value elsewhere. */
+        for (int w = LOOP(held); w > 0; w--)
+            held[w] = a[w] & ~(held[w] & vars[w]);
+        r = 2;
+        for (int v = 0; v < cube.num_vars && r == 2; v++) {
+            const set mask = cube.var_part_mask[v];
+            bool single = false, open = false;
+            for (int w = cube.word_first[v]; w <= cube.word_last[v]; w++) {
+                single |= (vars[w] & mask[w]) != 0;
+                open |= (held[w] & mask[w]) != 0;
+            }
+            if (single && !open)
+                r = 1;
+        }
+        if (r == 2)
+            *R = cofactor(T, held);
+        cubelist_free(T);
+        set_free(held);
+        set_free(vars);
+    }
+    return r;
+}
+
 int taut_special_cases(cube_list T)
 {
     if (cubelist_has_full_row(T)) {
@@ -71,6 +156,13 @@ int taut_special_cases(cube_list T)
             break;
         taut_unate_reduce(T);
     }
+
+    cube_list R;
+    int single = taut_single_reduce(T, &R);
+    if (single == 1)
+        return 1;
+    if (single == 2)
+        return tautology(R);
 
     /* A split on a variable with few zeros leaves halves nearly as large as
        T; look for independent components first. */

@@ -94,12 +94,15 @@ TEST_F(SymbolicUnravel, SingleRowSplitsPartialValuesOnly)
 {
     Shape s{1, {4, 3}, 2};
     geometry(s);
-    set_family *F = make_cover(s, {"1 0110 111 11", "- 1111 010 11", "0 1000 101 10"});
+    set_family *F = make_cover(
+        s, {"1 0110 111 11", "- 1111 010 11", "0 1000 101 10", "0 1010 011 01"});
     SET(GETSET(F, 0), FLAG_PRIME);
     F = unravel_srmv(F);
+    /* A cube split in two variables: the first one varies slowest. */
     EXPECT_EQ(cover_text(s, F),
               (std::vector<std::string>{"1 0100 111 11", "1 0010 111 11", "- 1111 010 11",
-                                        "0 1000 100 10", "0 1000 001 10"}));
+                                        "0 1000 100 10", "0 1000 001 10", "0 1000 010 01",
+                                        "0 1000 001 01", "0 0010 010 01", "0 0010 001 01"}));
     /* The copies keep the header of their cube. */
     EXPECT_TRUE(TESTP(GETSET(F, 0), FLAG_PRIME));
     EXPECT_TRUE(TESTP(GETSET(F, 1), FLAG_PRIME));
@@ -156,13 +159,13 @@ TEST_F(SymbolicUnravel, FunctionIsKept)
         EXPECT_EQ(fn_of_cover(s, R), f);
         for (int i = 0; i < R->count; i++)
             for (int v = 2; v < 5; v++)
-                EXPECT_LE(num_input_values_used(GETSET(R, i), v), 1);
+                EXPECT_LE(var_parts_in(GETSET(R, i), v), 1);
         sf_free(R);
         R = unravel_srmv(F);
         EXPECT_EQ(fn_of_cover(s, R), f);
         for (int i = 0; i < R->count; i++)
             for (int v = 2; v < 4; v++) {
-                int used = num_input_values_used(GETSET(R, i), v);
+                int used = var_parts_in(GETSET(R, i), v);
                 EXPECT_TRUE(used <= 1 || used == s.size(v));
             }
         sf_free(R);

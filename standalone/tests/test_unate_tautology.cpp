@@ -60,6 +60,9 @@ TEST_F(UnateTautology, BinaryCases)
         {"components, the second holds", 6,
          {"10----", "01----", "--0---", "--1---", "---0--", "---1--", "----0-", "----1-"}, 1},
         {"lightly used variable", 3, {"1--", "-1-", "--1", "000"}, 1},
+        {"single members hold both values of a variable", 3, {"0--", "1--", "-10", "-01"}, 1},
+        {"single members leave a cube the others cover", 3, {"0--", "-0-", "11-"}, 1},
+        {"single members leave a cube the others miss", 3, {"0--", "-0-", "111", "-00"}, 0},
     };
     for (const taut_case &k : cases) {
         setup_geometry(Layout(k.vars, {}));
@@ -83,13 +86,14 @@ TEST_F(UnateTautology, EmptyListWithFullCofactorIsNotATautology)
 
 TEST_F(UnateTautology, SpecialCasesLeaveAnUndecidedListToTheCaller)
 {
-    /* Every variable of {1--, -1-, --1, 000} has one zero on each value:
-       2 >= 4 / 2, so the list is left for a split with cdata valid. */
+    /* Every variable of {11-, 00-, 1-0, 0-1, -10, -01} has two zeros on
+       each value and no member has a single active variable: 4 >= 6 / 2,
+       so the list is left for a split with cdata valid. */
     setup_geometry(Layout(3, {}));
-    set_family *F = cover_of({"1--", "-1-", "--1", "000"});
+    set_family *F = cover_of({"11-", "00-", "1-0", "0-1", "-10", "-01"});
     cube_list T = cube1list(F);
     ASSERT_EQ(taut_special_cases(T), 2);
-    EXPECT_EQ(CUBELIST_COUNT(T), 4);
+    EXPECT_EQ(CUBELIST_COUNT(T), 6);
     EXPECT_EQ(cdata.best_var, 0);
     EXPECT_EQ(cdata.unate_var_count, 0);
     cubelist_free(T);
@@ -103,12 +107,21 @@ TEST_F(UnateTautology, SpecialCasesLeaveAnUndecidedListToTheCaller)
     EXPECT_EQ(taut_special_cases(T), 1);
     sf_free(F);
 
-    /* Components over disjoint variables, neither decided by a split of
-       the best variable (2 zeros < 8 / 2): the second one holds. */
+    /* Members with a single active variable that hold both values of
+       variable 0 decide the list at once. */
+    F = cover_of({"0--", "1--", "-10", "-01"});
+    T = cube1list(F);
+    EXPECT_EQ(taut_special_cases(T), 1);
+    sf_free(F);
+
+    /* Components over disjoint variables, with no single active variable
+       in any member, left undecided by a split of the best variable (4
+       zeros < 10 / 2): the third one holds. */
     setdown_cube();
     VEL_FREE(cube.part_count);
-    setup_geometry(Layout(6, {}));
-    F = cover_of({"10----", "01----", "--0---", "--1---", "---0--", "---1--", "----0-", "----1-"});
+    setup_geometry(Layout(8, {}));
+    F = cover_of({"10------", "01------", "--10----", "--01----", "----00--", "----01--",
+                  "----10--", "----11--", "------10", "------01"});
     T = cube1list(F);
     EXPECT_EQ(taut_special_cases(T), 1);
     sf_free(F);
@@ -129,6 +142,8 @@ TEST_F(UnateTautology, MultipleValuedCases)
         {"one value missing", {{0, 1, 2}, {0, 1, 3}}, 0},
         {"binate in both", {{0, 2, 3}, {0, 4}, {1, 2}, {1, 3, 4}}, 1},
         {"binate, a point missing", {{0, 2, 3}, {1, 2}, {1, 3, 4}}, 0},
+        {"single members hold every value", {{0, 1, 2}, {0, 1, 3, 4}, {0, 3}, {1, 2, 4}}, 1},
+        {"single members leave values the others miss", {{0, 1, 2}, {0, 3}, {1, 4}}, 0},
     };
     for (const mv_case &k : cases) {
         set_family *F = sf_new(4, g.parts);
