@@ -159,25 +159,31 @@ cli_run <- function(path, mode, env = character(), limit = time_limit) {
 
 emit("## Targets of the exact modes (command-line program, exact covering)")
 emit("")
-md_head(c("run", "target", "seconds", "peak MB", "solutions", "first solution", "status"))
-target_row <- function(label, target, r) {
+md_head(c("run", "target", "seconds", "peak MB", "solutions", "first solution", "run status",
+          "target met"))
+# met(r) says whether run r reached its target: "yes" or "no".
+target_row <- function(label, target, r, met) {
   md_row(c(label, target, fmt_s(r$secs), if (is.na(r$mem)) "NA" else sprintf("%.0f", r$mem),
-           r$solutions, r$first, r$status))
+           r$solutions, r$first, r$status, if (r$status == "ok" && met(r)) "yes" else "no"))
 }
+within <- function(limit) function(r) r$secs <= limit
 sym9 <- file.path(work, "sym9_3456.pla")
 if (!file.exists(sym9)) writeLines(gen_symmetric(9, 3:6), sym9)
-for (m in c("multi-min", "multi-full")) target_row(paste("sym9_3456", m), "<= 10 s", cli_run(sym9, m))
+for (m in c("multi-min", "multi-full"))
+  target_row(paste("sym9_3456", m), "<= 10 s", cli_run(sym9, m), within(10))
 sym10 <- file.path(work, "sym10_456.pla")
 if (!file.exists(sym10)) writeLines(gen_symmetric(10, 4:6), sym10)
-target_row("sym10_456 qm", "<= 0.5 s", cli_run(sym10, "qm"))
+target_row("sym10_456 qm", "<= 0.5 s", cli_run(sym10, "qm"), within(0.5))
 mult5 <- file.path(work, "mult5.pla")
 if (!file.exists(mult5)) writeLines(gen_arith(5, "multiplier"), mult5)
 if (!quick) target_row("mult5 qm, VEL_TIME_LIMIT=60", "proven in 60 s",
-                       cli_run(mult5, "qm", "VEL_TIME_LIMIT=60", limit = 90))
+                       cli_run(mult5, "qm", "VEL_TIME_LIMIT=60", limit = 90),
+                       function(r) grepl("^minimum", r$first))
 if (!quick) {
   sym12 <- file.path(work, "sym12_45678.pla")
-  target_row("sym12_45678 qm, VEL_TIME_LIMIT=30", "bounded memory",
-             cli_run(sym12, "qm", "VEL_TIME_LIMIT=30", limit = 60))
+  target_row("sym12_45678 qm, VEL_TIME_LIMIT=30", "bounded memory (under 500 MB)",
+             cli_run(sym12, "qm", "VEL_TIME_LIMIT=30", limit = 60),
+             function(r) !is.na(r$mem) && r$mem < 500)
 }
 secs <- vapply(seq_len(if (quick) 5 else 20), function(seed) {
   path <- file.path(work, sprintf("rand10_s%d.pla", seed))
@@ -187,7 +193,8 @@ secs <- vapply(seq_len(if (quick) 5 else 20), function(seed) {
 }, 0)
 md_row(c(sprintf("random 10-input single-output qm, %d seeds", length(secs)),
          "median <= 0.1 s, max <= 1 s", sprintf("median %.2f, max %.2f", stats::median(secs), max(secs)),
-         "-", "-", "-", if (all(is.finite(secs))) "ok" else "timeout"))
+         "-", "-", "-", if (all(is.finite(secs))) "ok" else "timeout",
+         if (stats::median(secs) <= 0.1 && max(secs) <= 1) "yes" else "no"))
 emit("")
 emit("Seconds are elapsed times of the whole run (reading, primes, table, covering, writing).")
 emit("")

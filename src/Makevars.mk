@@ -12,6 +12,7 @@ VEL_SOURCES = \
     covering/pool.cpp \
     covering/primal.cpp \
     covering/problem.cpp \
+    covering/prune.cpp \
     covering/rows.cpp \
     covering/search.cpp \
     covering/solution.cpp \

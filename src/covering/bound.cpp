@@ -78,7 +78,7 @@ static double lagrangian_value(cover_problem *P)
     return L;
 }
 
-double cp_lagrangian_bound(cover_problem *P, int iterations, double step, int target)
+double cp_lagrangian_bound(cover_problem *P, int iterations, double step, int target, int greedy_every)
 {
     int m = P->nrows;
     int *g = P->row_scratch;
@@ -111,6 +111,8 @@ double cp_lagrangian_bound(cover_problem *P, int iterations, double step, int ta
                 double v = P->u[i] + t * g[i];
                 P->u[i] = v > 0 ? v : 0;
             }
+        if (greedy_every > 0 && it % greedy_every == 0 && cp_greedy(P) && P->best_cost < target)
+            target = P->best_cost;
         L = lagrangian_value(P);
         if (L > best_L + 1e-9) {
             best_L = L;

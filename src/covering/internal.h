@@ -27,6 +27,17 @@ void sm_col_header_release(sparse_col *col);
 /* mincov.cpp: drop sm_budget_search's budget, on the unwinding path. */
 void sm_budget_forget(void);
 
+/* ---- the rerun's Lagrangian cut-off (prune.cpp) ------------------------ */
+
+/* Between sm_prune_begin (with the root matrix) and sm_prune_end, the
+   exact search cuts off every node for which sm_prune_node proves that no
+   cover of its matrix costs less than target.  sm_prune_forget drops the
+   state without freeing it, on the unwinding path. */
+void sm_prune_begin(const sparse_matrix *A);
+void sm_prune_end(void);
+void sm_prune_forget(void);
+int sm_prune_node(const sparse_matrix *A, int target);
+
 /* ---- linking (rows.cpp, cols.cpp) ------------------------------------- */
 
 /* The element of column c in row, or a new element (row number r, column

@@ -157,6 +157,7 @@ static int64_t budget_deadline;
 void sm_budget_forget(void)
 {
     budget_work = -1;
+    sm_prune_forget();
 }
 
 /* Charge a node of A to the budget; 0 when the budget is spent. */
@@ -208,6 +209,8 @@ cover_solution *sm_mincov(sparse_matrix *A, cover_solution *select, int lower_bo
             return 0;
         if (A->row_count == 0)
             return solution_dup(select);
+        if (!heuristic && sm_prune_node(A, bound - select->cost))
+            return 0;
 
         sparse_matrix *L, *R;
         if (sm_block_partition(A, &L, &R))
@@ -266,11 +269,14 @@ sparse_row *sm_budget_search(const sparse_matrix *A, int heuristic, int lower_bo
     budget_work = work_limit;
     budget_bytes = vel_alloc_bytes() + bytes;
     budget_deadline = deadline;
+    if (!heuristic)
+        sm_prune_begin(A);
     cover_solution *select = solution_alloc();
     sparse_matrix *work = sm_dup(A);
     cover_solution *best = sm_mincov(work, select, lower_bound, bound, heuristic);
     int spent = budget_work == 0;
     budget_work = -1;
+    sm_prune_end();
     sm_free(work);
     solution_free(select);
     sparse_row *result = best && !spent ? sm_row_dup(best->columns) : 0;

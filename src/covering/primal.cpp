@@ -3,11 +3,13 @@
  * the Lagrangian multipliers, and a local pass over its result.
  *
  * The greedy keeps the node's taken columns and adds, one at a time, the
- * free column whose uncovered rows weigh most, a row weighing its
- * multiplier plus a small constant (so that rows of multiplier 0 still
- * count, and with all multipliers 0 the rule is the plain largest-coverage
- * greedy).  Weights are kept per column and lowered as rows get covered,
- * so each step is a scan of the columns.  Ties go to the lowest column.
+ * free column of smallest score.  Over the rows still uncovered, a column
+ * has a reduced cost g (1 minus their multipliers) and a number of rows
+ * n; its score is g / n when g > 0 (the cost of a row it covers) and g * n
+ * otherwise (a column the relaxation wants, the more rows the better).
+ * With all multipliers 0 the rule is the plain largest-coverage greedy.
+ * The sums are kept per column and lowered as rows get covered, so each
+ * step is a scan of the columns.  Ties go to the lowest column.
  *
  * The local pass then drops every column whose rows are all covered twice
  * or more (in ascending order), and tries, for every pair of added
@@ -24,40 +26,61 @@
    every row is covered.  Returns 0 when some row cannot be covered. */
 static int greedy_fill(cover_problem *P, char *chosen, int *hits)
 {
+    /* Per column: the multipliers of its uncovered rows (w) and their
+       number (cnt).  The score of a column is its reduced cost over the
+       uncovered rows per row it covers when that cost is positive, and the
+       cost times the rows when it is not: the smallest score is taken. */
     double *w = P->col_weight;
+    int *cnt = P->col_scratch;
     int remaining = 0;
-    for (int j = 0; j < P->ncols; j++)
+    for (int j = 0; j < P->ncols; j++) {
         w[j] = 0;
+        cnt[j] = 0;
+    }
     for (int i = 0; i < P->nrows; i++) {
         if (hits[i] > 0)
             continue;
         remaining++;
-        double wi = P->u[i] + 1e-3;
-        for (int k = P->row_start[i]; k < P->row_start[i + 1]; k++)
+        double wi = P->u[i];
+        for (int k = P->row_start[i]; k < P->row_start[i + 1]; k++) {
             w[P->row_cols[k]] += wi;
+            cnt[P->row_cols[k]]++;
+        }
     }
+    int ok = 1;
     while (remaining > 0) {
         int pick = -1;
         double best = 0;
-        for (int j = 0; j < P->ncols; j++)
-            if (P->col_state[j] == COL_FREE && !chosen[j] && w[j] > best) {
-                best = w[j];
+        for (int j = 0; j < P->ncols; j++) {
+            if (P->col_state[j] != COL_FREE || chosen[j] || cnt[j] == 0)
+                continue;
+            double g = 1.0 - w[j];
+            double score = g > 0 ? g / cnt[j] : g * cnt[j];
+            if (pick < 0 || score < best) {
+                best = score;
                 pick = j;
             }
-        if (pick < 0)
-            return 0;
+        }
+        if (pick < 0) {
+            ok = 0;
+            break;
+        }
         chosen[pick] = 1;
         for (int k = P->col_start[pick]; k < P->col_start[pick + 1]; k++) {
             int i = P->col_rows[k];
             if (hits[i]++ > 0)
                 continue;
             remaining--;
-            double wi = P->u[i] + 1e-3;
-            for (int q = P->row_start[i]; q < P->row_start[i + 1]; q++)
+            double wi = P->u[i];
+            for (int q = P->row_start[i]; q < P->row_start[i + 1]; q++) {
                 w[P->row_cols[q]] -= wi;
+                cnt[P->row_cols[q]]--;
+            }
         }
     }
-    return 1;
+    for (int j = 0; j < P->ncols; j++)
+        cnt[j] = 0;
+    return ok;
 }
 
 static void drop_redundant(cover_problem *P, char *chosen, int *hits)

@@ -85,8 +85,11 @@ int cp_disjoint_rows(cover_problem *P);
    columns included), improved by at most iterations steps of subgradient
    optimisation from the current multipliers, stopping early once its
    ceiling reaches target.  Leaves the best multipliers in u and their
-   reduced costs in reduced.  step is the initial step factor. */
-double cp_lagrangian_bound(cover_problem *P, int iterations, double step, int target);
+   reduced costs in reduced.  step is the initial step factor.  With
+   greedy_every > 0 the Lagrangian greedy (cp_greedy) runs every that many
+   steps, and a better incumbent lowers target. */
+double cp_lagrangian_bound(cover_problem *P, int iterations, double step, int target,
+                           int greedy_every);
 /* Multipliers to start from, so that no column's multipliers sum to more
    than 1 (a solution of the dual of the linear relaxation): the better of
    a dual ascent (the rows, shortest first, each get the least slack left

@@ -10,7 +10,8 @@
  * incumbent: the caller's cover (in the exact modes the greedy solver's)
  * restricted to the block and completed, or the Lagrangian greedy of
  * primal.cpp, whichever is smaller.  The search then proves it minimum or
- * improves it.
+ * improves it.  At the root the Lagrangian greedy also runs every few
+ * subgradient steps, from the multipliers of that step.
  *
  * A node propagates forced columns (an uncovered row with one open column
  * takes it), returns when its taken columns reach the incumbent or cover
@@ -38,7 +39,8 @@
  * written.  So a proven minimum is replaced by that search's: the start
  * itself when it is minimum, else the earlier search run with the minimum
  * as its bound, within a budget; past the budget the search's own cover
- * stands.  The result is checked against the caller's matrix as the
+ * stands.  That rerun cuts off its nodes by the Lagrangian bound
+ * (prune.cpp), which changes its work and never its result.  The result is checked against the caller's matrix as the
  * greedy solver's is.
  */
 #include "mincov.h"
@@ -50,6 +52,9 @@
 /* Subgradient steps at the root of a block, and at every other node. */
 static const int ROOT_ITERATIONS = 1000;
 static const int NODE_ITERATIONS = 40;
+/* The root's subgradient steps between two runs of the Lagrangian greedy:
+   the multipliers on the way to the bound give different covers. */
+static const int ROOT_GREEDY_EVERY = 10;
 /* What the greedy solver (mincov.cpp) may spend on a start, and its exact
    search on finding the minimum it would have returned: the elements,
    rows and columns of its nodes' matrices, summed.  Beyond MAX_ELEMENTS a
@@ -80,7 +85,7 @@ static int settle_node(search_run *S, double *L)
         }
         if (P->taken + cp_disjoint_rows(P) >= P->best_cost)
             return 0;
-        *L = cp_lagrangian_bound(P, NODE_ITERATIONS, 1.0, P->best_cost);
+        *L = cp_lagrangian_bound(P, NODE_ITERATIONS, 1.0, P->best_cost, 0);
         if (cp_ceil_bound(*L) >= P->best_cost)
             return 0;
         if (S->nodes % 16 == 1 && cp_greedy(P) && cp_ceil_bound(*L) >= P->best_cost)
@@ -151,7 +156,7 @@ static void solve_block(const sparse_matrix *B, cover_search *cs, sparse_row *re
         vel_free(start);
     }
     double L = 0;
-    L = cp_lagrangian_bound(P, ROOT_ITERATIONS, 2.0, P->best_cost);
+    L = cp_lagrangian_bound(P, ROOT_ITERATIONS, 2.0, P->best_cost, ROOT_GREEDY_EVERY);
     cp_greedy(P);
     int root = cp_ceil_bound(L);
     if (root > P->best_cost)

@@ -149,6 +149,17 @@ TEST_F(CoveringSearch, ResultIsAProvenMinimumOnRandomMatrices)
             EXPECT_TRUE(covers(before, columns_of(again))) << where;
             sm_row_free(again);
             sm_row_free(greedy);
+
+            /* The earlier exact search rerun knowing the minimum, whose nodes
+               the Lagrangian bound cuts off, returns the very cover of its
+               full search. */
+            sparse_row *full = sm_minimum_cover(A, 0);
+            sparse_row *rerun =
+                sm_budget_search(A, 0, minimum, minimum + 1, 1L << 40, (size_t)1 << 30, 0);
+            ASSERT_NE(rerun, nullptr) << where;
+            EXPECT_EQ(columns_of(rerun), columns_of(full)) << where;
+            sm_row_free(rerun);
+            sm_row_free(full);
             sm_row_free(cover);
             sm_free(A);
         }
@@ -197,9 +208,9 @@ TEST_F(CoveringSearch, NodeBoundsAndFixingNeverCutAMinimum)
                 ASSERT_TRUE(feasible) << where << ": propagation lost a cover";
                 nodes++;
                 EXPECT_LE(P->taken + cp_disjoint_rows(P), minimum) << where;
-                double L = cp_lagrangian_bound(P, 0, 1.0, sh.cols + 1);
+                double L = cp_lagrangian_bound(P, 0, 1.0, sh.cols + 1, 0);
                 EXPECT_LE(cp_ceil_bound(L), minimum) << where << " (start)";
-                L = cp_lagrangian_bound(P, 300, 2.0, minimum + 1);
+                L = cp_lagrangian_bound(P, 300, 2.0, minimum + 1, 0);
                 EXPECT_LE(cp_ceil_bound(L), minimum) << where << " (optimised)";
 
                 /* Incumbents just above the minimum and far above it: the
@@ -207,7 +218,7 @@ TEST_F(CoveringSearch, NodeBoundsAndFixingNeverCutAMinimum)
                 for (int incumbent : {minimum + 1, minimum + 3}) {
                     int mark = P->trail_len;
                     P->best_cost = incumbent;
-                    L = cp_lagrangian_bound(P, 100, 2.0, incumbent);
+                    L = cp_lagrangian_bound(P, 100, 2.0, incumbent, 0);
                     if (cp_fix_by_reduced_cost(P, L) > 0)
                         fixed_some++;
                     int still = cp_propagate(P);
