@@ -5,7 +5,8 @@
  *
  *   velmin_cover new FILE [LP [SECS]]
  *                                the exact search as the exact modes run
- *                                it (greedy start, then the search); LP,
+ *                                it (greedy start, then the search, with
+ *                                the heuristic loop's cover as its seed); LP,
  *                                when given, receives the table as a 0/1
  *                                program in LP format, for other solvers;
  *                                SECS is a time limit on the solve
@@ -112,6 +113,12 @@ int main(int argc, char **argv)
             cs.deadline = start + (int64_t)(atof(argv[4]) * 1e6);
         sparse_row *greedy = sm_greedy_start(table, cs.deadline);
         cs.warm = greedy;
+        exact_seed seed = {pla->on_set, pla->dc_set, pla->off_set_omitted ? 0 : pla->off_set,
+                           E, Rp, Rp_pos, table};
+        if (seed.R) {
+            cs.seed = exact_seed_cover;
+            cs.seed_ctx = &seed;
+        }
         cover = sm_exact_cover(table, &cs);
         if (greedy)
             sm_row_free(greedy);

@@ -88,6 +88,14 @@ struct cover_search {
     int root_bound;         /* out: the bound before any branching */
     long nodes;             /* out: search nodes */
     int stopped;            /* out: 1 when the deadline stopped the search */
+    /* in: a second start, asked for at most once, and only when the root
+       bound of a block falls short of the block's incumbent: seed(seed_ctx)
+       returns a new row of columns covering the matrix, or null.  The
+       search frees it. */
+    sparse_row *(*seed)(void *ctx);
+    void *seed_ctx;
+    sparse_row *seed_cover; /* the seed once asked for (the search's own) */
+    int seed_asked;
 };
 
 /* search.cpp: a minimum cover of A by branch and bound with Lagrangian

@@ -9,8 +9,10 @@
  * deeper in the search are not split off).  A block starts with an
  * incumbent: the caller's cover (in the exact modes the greedy solver's)
  * restricted to the block and completed, or the Lagrangian greedy of
- * primal.cpp, whichever is smaller.  The search then proves it minimum or
- * improves it.  At the root the Lagrangian greedy also runs every few
+ * primal.cpp, whichever is smaller; when the root bound falls short of
+ * it, the caller's seed (in the exact modes the heuristic minimizer's
+ * cover) is asked for too.  The search then proves it minimum or improves
+ * it.  At the root the Lagrangian greedy also runs every few
  * subgradient steps, from the multipliers of that step.
  *
  * A node propagates forced columns (an uncovered row with one open column
@@ -138,27 +140,42 @@ static void search(search_run *S)
     cp_undo(P, mark);
 }
 
+/* Complete the columns of cover (the caller's numbers) that are in P into
+   a cover of P; it becomes the incumbent when smaller. */
+static void start_block(cover_problem *P, const sparse_row *cover)
+{
+    char *start = VEL_ALLOC(char, P->ncols + 1);
+    const sparse_element *e = cover->first;
+    for (int j = 0; j < P->ncols; j++) {
+        while (e && e->col < P->col_number[j])
+            e = e->next_in_row;
+        start[j] = e && e->col == P->col_number[j];
+    }
+    cp_complete(P, start);
+    vel_free(start);
+}
+
 /* Solve one block B, adding its columns to result and its bounds, nodes
    and stop to cs; cs->warm, when given, seeds the block's incumbent. */
 static void solve_block(const sparse_matrix *B, cover_search *cs, sparse_row *result)
 {
     cover_problem *P = cp_build(B);
     cp_init_multipliers(P);
-    if (cs->warm) {
-        char *start = VEL_ALLOC(char, P->ncols + 1);
-        const sparse_element *e = cs->warm->first;
-        for (int j = 0; j < P->ncols; j++) {
-            while (e && e->col < P->col_number[j])
-                e = e->next_in_row;
-            start[j] = e && e->col == P->col_number[j];
-        }
-        cp_complete(P, start);
-        vel_free(start);
-    }
+    if (cs->warm)
+        start_block(P, cs->warm);
     double L = 0;
     L = cp_lagrangian_bound(P, ROOT_ITERATIONS, 2.0, P->best_cost, ROOT_GREEDY_EVERY);
     cp_greedy(P);
     int root = cp_ceil_bound(L);
+    if (root < P->best_cost && cs->seed &&
+        !(cs->deadline > 0 && vel_cpu_time() >= cs->deadline)) {
+        if (!cs->seed_asked) {
+            cs->seed_asked = 1;
+            cs->seed_cover = cs->seed(cs->seed_ctx);
+        }
+        if (cs->seed_cover)
+            start_block(P, cs->seed_cover);
+    }
     if (root > P->best_cost)
         root = P->best_cost;
 
@@ -234,6 +251,10 @@ sparse_row *sm_exact_cover(const sparse_matrix *A, cover_search *cs)
     }
     if (work)
         sm_free(work);
+    if (cs->seed_cover) {
+        sm_row_free(cs->seed_cover);
+        cs->seed_cover = 0;
+    }
     sm_pool_leave();
 
     /* Of several minimum covers, keep the one the greedy solver's exact

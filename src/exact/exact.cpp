@@ -77,13 +77,44 @@ static set_family *exact_solution(set_family *E, set_family *P, sparse_row *chos
     return S;
 }
 
+static sparse_row *columns_of_cover(set_family *H, set_family *E, set_family *Rp, const int *Rp_pos,
+                                    const sparse_matrix *table);
+
+/* The loop runs silently, and the run's totals of calls and times are
+   left as they were, so that traces and summaries show only what the exact
+   mode itself did. */
+sparse_row *exact_seed_cover(void *ctx)
+{
+    exact_seed *src = (exact_seed *)ctx;
+    int saved_trace = trace, saved_summary = summary, saved_verbose = verbose_debug;
+    int64_t saved_time[TIME_COUNT];
+    long saved_calls[TIME_COUNT];
+    for (int i = 0; i < TIME_COUNT; i++) {
+        saved_time[i] = total_time[i];
+        saved_calls[i] = total_calls[i];
+    }
+    trace = summary = verbose_debug = 0;
+    set_family *H = velmin(sf_save(src->F), src->D, src->R);
+    trace = saved_trace;
+    summary = saved_summary;
+    verbose_debug = saved_verbose;
+    for (int i = 0; i < TIME_COUNT; i++) {
+        total_time[i] = saved_time[i];
+        total_calls[i] = saved_calls[i];
+    }
+    sparse_row *cover = columns_of_cover(H, src->E, src->Rp, src->Rp_pos, src->table);
+    sf_free(H);
+    return cover;
+}
+
 /* One solve of the table: greedy in heuristic mode, else the exact search
    within proof's deadline, warm-started from the greedy cover (when the
    table is not too large for it) or from warm (when given) if smaller.  The first exact solve sets proof's lower bound (n_essential
    cubes plus the table's bound) and proven flag; a solve that the
    deadline cut sets stopped and says so on the console. */
 static sparse_row *solve_table(const sparse_matrix *table, int heuristic, const sparse_row *warm,
-                               int n_essential, exact_proof *proof, int first_solve)
+                               int n_essential, exact_proof *proof, int first_solve,
+                               exact_seed *seed = 0)
 {
     if (heuristic)
         return sm_minimum_cover(table, 1);
@@ -91,6 +122,10 @@ static sparse_row *solve_table(const sparse_matrix *table, int heuristic, const 
     cover_search cs = {};
     cs.warm = greedy && (!warm || greedy->count <= warm->count) ? greedy : warm;
     cs.deadline = proof->deadline;
+    if (seed) {
+        cs.seed = exact_seed_cover;
+        cs.seed_ctx = seed;
+    }
     sparse_row *cover = sm_exact_cover(table, &cs);
     if (greedy)
         sm_row_free(greedy);
@@ -137,7 +172,8 @@ set_family *minimize_exact(set_family *F, set_family *D, set_family *R, int exac
     exact_trace(Rp, "PI-TABLE   ", start);
 
     start = util_cpu_time();
-    sparse_row *cover = solve_table(table, heuristic, 0, E->count, proof, 1);
+    exact_seed seed = {F, D, R, E, Rp, Rp_pos, table};
+    sparse_row *cover = solve_table(table, heuristic, 0, E->count, proof, 1, R ? &seed : 0);
     exact_trace(P, "MINCOV     ", start);
 
     /* Marks the primes that joined E during the enumeration. */

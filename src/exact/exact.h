@@ -28,6 +28,25 @@ struct exact_proof {
     int stopped;      /* out: the deadline cut a search */
 };
 
+/* What the exact search needs to ask the heuristic loop for a start: the
+   function (F, D, R, as minimize_exact gets them), its essential primes E,
+   the other primes Rp with their table columns Rp_pos, and the table. */
+struct sparse_row;
+struct sparse_matrix;
+struct exact_seed {
+    set_family *F, *D, *R;
+    set_family *E, *Rp;
+    const int *Rp_pos;
+    const sparse_matrix *table;
+};
+
+/* The seed of the exact search (cover_search.seed, with an exact_seed as
+   its context): the table columns of primes containing the cubes of the
+   heuristic loop's cover of the function, or null when they do not cover
+   the table.  The exact modes ask for it only when the search's own start
+   is not proven at the root. */
+sparse_row *exact_seed_cover(void *seed);
+
 /* Minimum (exact_cover non-zero) or heuristically small (exact_cover 0)
    sum of primes of F modulo D.  F and D are only read (apart from working
    flags and stamps in cube headers); R, the OFF-set, may be null: when it is
