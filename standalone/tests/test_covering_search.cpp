@@ -280,3 +280,60 @@ TEST_F(CoveringSearch, DeadlineGivesAValidUnprovenCover)
     sm_row_free(cover);
     sm_free(A);
 }
+
+namespace
+{
+struct seed_probe {
+    int calls;
+    ints columns;
+};
+
+sparse_row *probe_seed(void *ctx)
+{
+    seed_probe *probe = (seed_probe *)ctx;
+    probe->calls++;
+    sparse_row *row = sm_row_alloc();
+    for (int c : probe->columns)
+        sm_row_insert(row, c);
+    return row;
+}
+} // namespace
+
+/* The seed is asked for once when the root leaves a gap, and not at all
+   when the root proves its start; a seed that is only part of a cover is
+   completed, so the result is a minimum cover whatever the seed holds. */
+TEST_F(CoveringSearch, SeedIsAskedOnlyWhenTheRootLeavesAGap)
+{
+    std::vector<ints> triples;
+    for (int a = 0; a < 7; a++)
+        for (int b = a + 1; b < 7; b++)
+            for (int c = b + 1; c < 7; c++)
+                triples.push_back(ints{a, b, c});
+    const std::vector<ints> disjoint = {{0, 1}, {2, 3}, {4}};
+    struct {
+        const std::vector<ints> *rows;
+        ints seed;
+        int calls, minimum;
+    } cases[] = {
+        {&triples, {0, 1, 2, 3, 4}, 1, 5},
+        {&triples, {6}, 1, 5},
+        {&triples, {}, 1, 5},
+        {&disjoint, {1, 3, 4}, 0, 3},
+    };
+    for (const auto &k : cases) {
+        sparse_matrix *A = build_rows(*k.rows);
+        matrix_spec layout = contents(A);
+        seed_probe probe = {0, k.seed};
+        cover_search cs = {};
+        cs.seed = probe_seed;
+        cs.seed_ctx = &probe;
+        sparse_row *cover = sm_exact_cover(A, &cs);
+        EXPECT_EQ(probe.calls, k.calls);
+        EXPECT_EQ(cover->count, k.minimum);
+        EXPECT_TRUE(covers(layout, columns_of(cover)));
+        EXPECT_EQ(cs.proven, 1);
+        EXPECT_EQ(cs.seed_cover, nullptr);
+        sm_row_free(cover);
+        sm_free(A);
+    }
+}
