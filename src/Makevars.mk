@@ -6,6 +6,7 @@ VEL_SOURCES = \
     covering/dominance.cpp \
     covering/gimpel.cpp \
     covering/indep.cpp \
+    covering/local.cpp \
     covering/matrix.cpp \
     covering/mincov.cpp \
     covering/partition.cpp \

@@ -115,4 +115,12 @@ int cp_greedy(cover_problem *P);
    redundant columns, try swaps; it replaces the incumbent when smaller. */
 int cp_complete(cover_problem *P, const char *start);
 
+/* ---- local.cpp --------------------------------------------------------- */
+
+/* A local search with row weights from the incumbent, for at most steps
+   steps, ending early when the incumbent's size reaches target or the
+   processor time the deadline (0: none); a smaller cover it finds becomes
+   the incumbent.  Returns 1 when it did. */
+int cp_local_search(cover_problem *P, long steps, int target, int64_t deadline);
+
 #endif

@@ -13,7 +13,8 @@
  * it, the caller's seed (in the exact modes the heuristic minimizer's
  * cover) is asked for too.  The search then proves it minimum or improves
  * it.  At the root the Lagrangian greedy also runs every few
- * subgradient steps, from the multipliers of that step.
+ * subgradient steps, from the multipliers of that step, and when a gap is
+ * left the local search of local.cpp walks from the incumbent.
  *
  * A node propagates forced columns (an uncovered row with one open column
  * takes it), returns when its taken columns reach the incumbent or cover
@@ -57,6 +58,9 @@ static const int NODE_ITERATIONS = 40;
 /* The root's subgradient steps between two runs of the Lagrangian greedy:
    the multipliers on the way to the bound give different covers. */
 static const int ROOT_GREEDY_EVERY = 10;
+/* Steps of the local search (local.cpp) at the root of a block whose bound
+   leaves a gap. */
+static const long LOCAL_STEPS = 200000;
 /* What the greedy solver (mincov.cpp) may spend on a start, and its exact
    search on finding the minimum it would have returned: the elements,
    rows and columns of its nodes' matrices, summed.  Beyond MAX_ELEMENTS a
@@ -176,6 +180,8 @@ static void solve_block(const sparse_matrix *B, cover_search *cs, sparse_row *re
         if (cs->seed_cover)
             start_block(P, cs->seed_cover);
     }
+    if (root < P->best_cost)
+        cp_local_search(P, LOCAL_STEPS, root, cs->deadline);
     if (root > P->best_cost)
         root = P->best_cost;
 

@@ -337,3 +337,40 @@ TEST_F(CoveringSearch, SeedIsAskedOnlyWhenTheRootLeavesAGap)
         sm_free(A);
     }
 }
+
+/* The local search from a poor incumbent (every column) ends with a cover
+   never larger than it started, often the minimum, and stops at once when
+   the incumbent already meets the target. */
+TEST_F(CoveringSearch, LocalSearchKeepsACoverAndNeverWorsensIt)
+{
+    int reached = 0, cases = 0;
+    for (const shape &sh : shapes)
+        for (int seed = 1; seed <= 6; seed++) {
+            Rng rng((uint64_t)seed * 104729 + (uint64_t)sh.rows * 17 + (uint64_t)sh.cols);
+            std::vector<uint32_t> rows = random_rows(sh, rng);
+            int minimum = restricted_minimum(rows, 0, 0, sh.cols);
+            sparse_matrix *A = matrix_of(rows, sh.cols);
+            matrix_spec layout = contents(A);
+            cover_problem *P = cp_build(A);
+            for (int j = 0; j < P->ncols; j++)
+                P->best[j] = 1;
+            P->best_cost = P->ncols;
+            cp_local_search(P, 5000, 0, 0);
+            ints got;
+            for (int j = 0; j < P->ncols; j++)
+                if (P->best[j])
+                    got.push_back(P->col_number[j]);
+            EXPECT_EQ((int)got.size(), P->best_cost);
+            EXPECT_TRUE(covers(layout, got));
+            EXPECT_GE(P->best_cost, minimum);
+            reached += P->best_cost == minimum;
+            cases++;
+
+            int before = P->best_cost;
+            EXPECT_EQ(cp_local_search(P, 5000, before, 0), 0);
+            EXPECT_EQ(P->best_cost, before);
+            cp_free(P);
+            sm_free(A);
+        }
+    EXPECT_GT(reached, cases * 9 / 10);
+}
