@@ -78,42 +78,64 @@ static double lagrangian_value(cover_problem *P)
     return L;
 }
 
+/* Sum of the negative reduced costs of the free columns. */
+static double negative_reduced(const cover_problem *P)
+{
+    double sum = 0;
+    for (int j = 0; j < P->ncols; j++)
+        if (P->col_state[j] == COL_FREE && P->reduced[j] < 0)
+            sum += P->reduced[j];
+    return sum;
+}
+
 double cp_lagrangian_bound(cover_problem *P, int iterations, double step, int target, int greedy_every)
 {
     int m = P->nrows;
     int *g = P->row_scratch;
     double L = lagrangian_value(P);
     double best_L = L;
-    for (int i = 0; i < m; i++)
+    double sum_u = 0;
+    for (int i = 0; i < m; i++) {
         P->best_u[i] = P->u[i];
+        if (P->row_hits[i] == 0)
+            sum_u += P->u[i];
+    }
     int since_better = 0;
     for (int it = 0; it < iterations && cp_ceil_bound(best_L) < target && step > 1e-3; it++) {
         /* Subgradient: 1 minus the number of columns of negative reduced
-           cost that cover the row. */
+           cost that cover the row, counted from those columns. */
+        for (int i = 0; i < m; i++)
+            g[i] = 1;
+        for (int j = 0; j < P->ncols; j++)
+            if (P->col_state[j] == COL_FREE && P->reduced[j] < 0)
+                for (int k = P->col_start[j]; k < P->col_start[j + 1]; k++)
+                    g[P->col_rows[k]]--;
         double norm = 0.0;
-        for (int i = 0; i < m; i++) {
-            if (P->row_hits[i] > 0)
-                continue;
-            int gi = 1;
-            for (int k = P->row_start[i]; k < P->row_start[i + 1]; k++) {
-                int j = P->row_cols[k];
-                if (P->col_state[j] == COL_FREE && P->reduced[j] < 0)
-                    gi--;
-            }
-            g[i] = gi;
-            norm += (double)gi * gi;
-        }
+        for (int i = 0; i < m; i++)
+            if (P->row_hits[i] == 0)
+                norm += (double)g[i] * g[i];
         if (norm == 0.0)
             break; /* the relaxation's columns cover every row once: optimal */
         double t = step * (target - L) / norm;
-        for (int i = 0; i < m; i++)
-            if (P->row_hits[i] == 0) {
-                double v = P->u[i] + t * g[i];
-                P->u[i] = v > 0 ? v : 0;
-            }
+        /* Move the multipliers of the rows whose subgradient is not 0, and
+           the reduced costs of their columns with them. */
+        for (int i = 0; i < m; i++) {
+            if (P->row_hits[i] > 0 || g[i] == 0)
+                continue;
+            double v = P->u[i] + t * g[i];
+            if (v < 0)
+                v = 0;
+            double delta = v - P->u[i];
+            if (delta == 0)
+                continue;
+            P->u[i] = v;
+            sum_u += delta;
+            for (int k = P->row_start[i]; k < P->row_start[i + 1]; k++)
+                P->reduced[P->row_cols[k]] -= delta;
+        }
         if (greedy_every > 0 && it % greedy_every == 0 && cp_greedy(P) && P->best_cost < target)
             target = P->best_cost;
-        L = lagrangian_value(P);
+        L = P->taken + sum_u + negative_reduced(P);
         if (L > best_L + 1e-9) {
             best_L = L;
             for (int i = 0; i < m; i++)
@@ -123,15 +145,21 @@ double cp_lagrangian_bound(cover_problem *P, int iterations, double step, int ta
             /* Halve the step and go on from the best multipliers. */
             step /= 2;
             since_better = 0;
-            for (int i = 0; i < m; i++)
+            sum_u = 0;
+            for (int i = 0; i < m; i++) {
                 P->u[i] = P->best_u[i];
+                if (P->row_hits[i] == 0)
+                    sum_u += P->u[i];
+            }
             L = lagrangian_value(P);
         }
     }
+    /* The bound returned is recomputed from the best multipliers, so that
+       rounding in the updates above cannot lift it. */
     for (int i = 0; i < m; i++)
         P->u[i] = P->best_u[i];
-    lagrangian_value(P);
-    return best_L;
+    double exact = lagrangian_value(P);
+    return exact < best_L ? exact : best_L;
 }
 
 int cp_fix_by_reduced_cost(cover_problem *P, double L)

@@ -17,8 +17,8 @@
  * recorded and its weakest column dropped.
  *
  * Columns taken at the node stay, excluded ones are never taken.  The walk
- * ends after its steps, after a quarter of them (at least 20 000) without a
- * smaller cover, or when the incumbent reaches the lower bound it
+ * ends after its steps, after 50 steps per column (at least 20 000)
+ * without a smaller cover, or when the incumbent reaches the lower bound it
  * is given, or at the deadline.  The random row comes from a fixed-seed
  * generator, so without a deadline the same problem always gives the same
  * result.
@@ -184,7 +184,7 @@ int cp_local_search(cover_problem *P, long steps, int target, int64_t deadline)
 
     int improved = 0;
     int last_added = -1;
-    long stall = steps / 4 > 20000 ? steps / 4 : 20000, last_better = 0;
+    long stall = 50L * n > 20000 ? 50L * n : 20000, last_better = 0;
     for (long step = 1; step <= steps && P->best_cost > target && step - last_better <= stall;
          step++) {
         if ((step & 1023) == 0) {

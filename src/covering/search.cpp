@@ -60,7 +60,7 @@ static const int NODE_ITERATIONS = 40;
 static const int ROOT_GREEDY_EVERY = 10;
 /* Steps of the local search (local.cpp) at the root of a block whose bound
    leaves a gap. */
-static const long LOCAL_STEPS = 200000;
+static const long LOCAL_STEPS = 2000000;
 /* What the greedy solver (mincov.cpp) may spend on a start, and its exact
    search on finding the minimum it would have returned: the elements,
    rows and columns of its nodes' matrices, summed.  Beyond MAX_ELEMENTS a
