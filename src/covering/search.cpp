@@ -54,7 +54,10 @@
 
 /* Subgradient steps at the root of a block, and at every other node. */
 static const int ROOT_ITERATIONS = 1000;
-static const int NODE_ITERATIONS = 40;
+static const int NODE_ITERATIONS = 100;
+/* The initial step factor at the root and at other nodes (which start
+   from multipliers already near their best). */
+static const double ROOT_STEP = 2.0, NODE_STEP = 0.5;
 /* The root's subgradient steps between two runs of the Lagrangian greedy:
    the multipliers on the way to the bound give different covers. */
 static const int ROOT_GREEDY_EVERY = 10;
@@ -91,7 +94,7 @@ static int settle_node(search_run *S, double *L)
         }
         if (P->taken + cp_disjoint_rows(P) >= P->best_cost)
             return 0;
-        *L = cp_lagrangian_bound(P, NODE_ITERATIONS, 1.0, P->best_cost, 0);
+        *L = cp_lagrangian_bound(P, NODE_ITERATIONS, NODE_STEP, P->best_cost, 0);
         if (cp_ceil_bound(*L) >= P->best_cost)
             return 0;
         if (S->nodes % 16 == 1 && cp_greedy(P) && cp_ceil_bound(*L) >= P->best_cost)
@@ -168,7 +171,7 @@ static void solve_block(const sparse_matrix *B, cover_search *cs, sparse_row *re
     if (cs->warm)
         start_block(P, cs->warm);
     double L = 0;
-    L = cp_lagrangian_bound(P, ROOT_ITERATIONS, 2.0, P->best_cost, ROOT_GREEDY_EVERY);
+    L = cp_lagrangian_bound(P, ROOT_ITERATIONS, ROOT_STEP, P->best_cost, ROOT_GREEDY_EVERY);
     cp_greedy(P);
     int root = cp_ceil_bound(L);
     if (root < P->best_cost && cs->seed &&
