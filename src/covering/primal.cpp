@@ -16,7 +16,7 @@
  * columns, a single column that covers all the rows that only the pair
  * covers; such a swap saves one column.  Pairs are tried while the pass
  * finds swaps and its work stays within a few times the matrix size per
- * round.
+ * round, and only on covers at most two columns above the incumbent.
  */
 #include "problem.h"
 
@@ -179,6 +179,10 @@ static void swap_pass(cover_problem *P, char *chosen, int *hits)
     vel_free(need);
 }
 
+/* How far above the incumbent an irredundant cover may be and still be
+   polished by swaps. */
+static const int SWAP_REACH = 2;
+
 /* Complete chosen (taken columns included) into a cover, polish it, and
    keep it when it beats the incumbent. */
 static int finish(cover_problem *P, char *chosen, int *hits)
@@ -186,10 +190,17 @@ static int finish(cover_problem *P, char *chosen, int *hits)
     int better = 0;
     if (greedy_fill(P, chosen, hits)) {
         drop_redundant(P, chosen, hits);
-        swap_pass(P, chosen, hits);
         int size = 0;
         for (int j = 0; j < P->ncols; j++)
             size += chosen[j];
+        /* Swaps rarely save more than a column or two: a cover further from
+           the incumbent is not worth their cost. */
+        if (size <= P->best_cost + SWAP_REACH) {
+            swap_pass(P, chosen, hits);
+            size = 0;
+            for (int j = 0; j < P->ncols; j++)
+                size += chosen[j];
+        }
         if (size < P->best_cost) {
             for (int j = 0; j < P->ncols; j++)
                 P->best[j] = chosen[j];

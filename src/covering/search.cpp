@@ -60,7 +60,7 @@ static const int NODE_ITERATIONS = 100;
 static const double ROOT_STEP = 2.0, NODE_STEP = 0.5;
 /* The root's subgradient steps between two runs of the Lagrangian greedy:
    the multipliers on the way to the bound give different covers. */
-static const int ROOT_GREEDY_EVERY = 10;
+static const int ROOT_GREEDY_EVERY = 25;
 /* Steps of the local search (local.cpp) at the root of a block whose bound
    leaves a gap. */
 static const long LOCAL_STEPS = 2000000;
