@@ -120,7 +120,8 @@ for (nm in names(paths)) {
   done <- function(r) !is.null(r) && !r$timeout
   optimum <- if (done(new) && new$proven == 1) new$cover else if (done(old)) old$cover
              else if (!is.null(cb)) cb$objective else NA
-  ratio <- if (!is.null(cb) && done(new) && new$proven == 1 && max(cb$secs, new$seconds) >= 0.001)
+  # cbc prints its time to the hundredth: below that there is no ratio.
+  ratio <- if (!is.null(cb) && done(new) && new$proven == 1 && cb$secs >= 0.01)
     sprintf("%.1f", cb$secs / max(new$seconds, 0.001)) else "-"
   md_row(c(nm,
            if (is.null(size)) "-" else sprintf("%d x %d", size$rows, size$cols),
