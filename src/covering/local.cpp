@@ -17,11 +17,11 @@
  * recorded and its weakest column dropped.
  *
  * Columns taken at the node stay, excluded ones are never taken.  The walk
- * ends after its steps, after 50 steps per column (20 when the incumbent
- * is one above the bound; at least 10 000) without a smaller cover, or when the incumbent reaches the lower bound it
- * is given, or at the deadline.  The random row comes from a fixed-seed
- * generator, so without a deadline the same problem always gives the same
- * result.
+ * ends after its steps, after `patience` steps per column (20 when the
+ * incumbent is one above the bound; at least 10 000) without a smaller
+ * cover, when the incumbent reaches the lower bound it is given, or at the
+ * deadline.  The random row comes from a fixed-seed generator, so without
+ * a deadline the same problem always gives the same result.
  */
 #include "problem.h"
 
@@ -150,7 +150,7 @@ uint64_t next_random(walk *W)
 
 } // namespace
 
-int cp_local_search(cover_problem *P, long steps, int target, int64_t deadline)
+int cp_local_search(cover_problem *P, long steps, int patience, int target, int64_t deadline)
 {
     if (P->best_cost > P->ncols || P->best_cost <= target)
         return 0;
@@ -186,7 +186,7 @@ int cp_local_search(cover_problem *P, long steps, int target, int64_t deadline)
     int last_added = -1;
     /* A gap of one column is often the bound's, not the cover's: the walk
        then gives up sooner. */
-    long stall = (P->best_cost - target >= 2 ? 50L : 20L) * n, last_better = 0;
+    long stall = (long)(P->best_cost - target >= 2 ? patience : 20) * n, last_better = 0;
     if (stall < 10000)
         stall = 10000;
     for (long step = 1; step <= steps && P->best_cost > target && step - last_better <= stall;

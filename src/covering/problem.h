@@ -118,9 +118,10 @@ int cp_complete(cover_problem *P, const char *start);
 /* ---- local.cpp --------------------------------------------------------- */
 
 /* A local search with row weights from the incumbent, for at most steps
-   steps, ending early when the incumbent's size reaches target or the
-   processor time the deadline (0: none); a smaller cover it finds becomes
-   the incumbent.  Returns 1 when it did. */
-int cp_local_search(cover_problem *P, long steps, int target, int64_t deadline);
+   steps, ending early after patience steps per column without a smaller
+   cover (20 when the incumbent is one above target), when the incumbent's
+   size reaches target or the processor time the deadline (0: none); a
+   smaller cover it finds becomes the incumbent.  Returns 1 when it did. */
+int cp_local_search(cover_problem *P, long steps, int patience, int target, int64_t deadline);
 
 #endif

@@ -14,7 +14,9 @@
  * cover) is asked for too.  The search then proves it minimum or improves
  * it.  At the root the Lagrangian greedy also runs every few
  * subgradient steps, from the multipliers of that step, and when a gap is
- * left the local search of local.cpp walks from the incumbent.
+ * left the local search of local.cpp walks from the incumbent; when the
+ * search is still open after a few hundred nodes, a much longer walk
+ * follows and the search starts again from the root.
  *
  * A node propagates forced columns (an uncovered row with one open column
  * takes it), returns when its taken columns reach the incumbent or cover
@@ -61,9 +63,15 @@ static const double ROOT_STEP = 2.0, NODE_STEP = 0.5;
 /* The root's subgradient steps between two runs of the Lagrangian greedy:
    the multipliers on the way to the bound give different covers. */
 static const int ROOT_GREEDY_EVERY = 25;
-/* Steps of the local search (local.cpp) at the root of a block whose bound
-   leaves a gap. */
-static const long LOCAL_STEPS = 2000000;
+/* The local search (local.cpp) at the root of a block whose bound leaves a
+   gap: at most LOCAL_STEPS steps, ending after ROOT_PATIENCE steps per
+   column without a better cover.  A block whose search is not over after
+   EARLY_NODES nodes is hard: it gets a walk of LONG_PATIENCE steps per
+   column (at most LONG_STEPS), and its search starts again from the root
+   with the incumbent that walk leaves. */
+static const long LOCAL_STEPS = 2000000, LONG_STEPS = 20000000;
+static const int ROOT_PATIENCE = 50, LONG_PATIENCE = 500;
+static const long EARLY_NODES = 500;
 /* What the greedy solver (mincov.cpp) may spend on a start, and its exact
    search on finding the minimum it would have returned: the elements,
    rows and columns of its nodes' matrices, summed.  Beyond MAX_ELEMENTS a
@@ -76,7 +84,9 @@ struct search_run {
     cover_problem *P;
     int64_t deadline;
     long nodes;
-    int stopped;
+    long node_limit; /* 0: none */
+    int stopped;     /* at the deadline */
+    int capped;      /* at the node limit */
 };
 
 /* Reduce and bound the current node.  Returns 1 with the node's bound in
@@ -132,6 +142,10 @@ static void search(search_run *S)
             S->stopped = 1;
             break;
         }
+        if (S->node_limit > 0 && S->nodes > S->node_limit) {
+            S->capped = 1;
+            break;
+        }
         double L;
         if (!settle_node(S, &L))
             break;
@@ -140,7 +154,7 @@ static void search(search_run *S)
         cp_take(P, pick);
         search(S);
         cp_undo(P, before);
-        if (S->stopped || P->best_cost <= cp_ceil_bound(L))
+        if (S->stopped || S->capped || P->best_cost <= cp_ceil_bound(L))
             break;
         cp_exclude(P, pick);
     }
@@ -184,13 +198,29 @@ static void solve_block(const sparse_matrix *B, cover_search *cs, sparse_row *re
             start_block(P, cs->seed_cover);
     }
     if (root < P->best_cost)
-        cp_local_search(P, LOCAL_STEPS, root, cs->deadline);
+        cp_local_search(P, LOCAL_STEPS, ROOT_PATIENCE, root, cs->deadline);
     if (root > P->best_cost)
         root = P->best_cost;
 
-    search_run S = {P, cs->deadline, 0, 0};
-    if (root < P->best_cost)
+    search_run S = {P, cs->deadline, 0, EARLY_NODES, 0, 0};
+    if (root < P->best_cost) {
+        double *root_u = VEL_ALLOC(double, P->nrows + 1);
+        for (int i = 0; i < P->nrows; i++)
+            root_u[i] = P->u[i];
         search(&S);
+        if (S.capped) {
+            for (int i = 0; i < P->nrows; i++)
+                P->u[i] = root_u[i];
+            cp_local_search(P, LONG_STEPS, LONG_PATIENCE, root, cs->deadline);
+            S.node_limit = 0;
+            S.capped = 0;
+            if (root < P->best_cost && !(cs->deadline > 0 && vel_cpu_time() >= cs->deadline))
+                search(&S);
+            else if (root < P->best_cost)
+                S.stopped = 1;
+        }
+        vel_free(root_u);
+    }
     cs->nodes += S.nodes;
     if (S.stopped) {
         cs->stopped = 1;

@@ -281,6 +281,48 @@ TEST_F(CoveringSearch, DeadlineGivesAValidUnprovenCover)
     sm_free(A);
 }
 
+/* Random rows of three or four columns out of 60 or 80: tables whose search
+   stays open past its first 500 nodes, and so goes through the long walk
+   and the restart from the root.  The minimum is the earlier exact
+   search's, and so is the cover written. */
+TEST_F(CoveringSearch, LongSearchRestartsAndStillProvesTheMinimum)
+{
+    int long_runs = 0;
+    for (int cols : {60, 80})
+        for (int seed = 1; seed <= 3; seed++) {
+            Rng rng(seed);
+            std::vector<ints> rows;
+            for (int r = 0; r < 150; r++) {
+                ints row;
+                int k = 3 + rng.below(2);
+                while ((int)row.size() < k) {
+                    int c = rng.below(cols);
+                    if (std::find(row.begin(), row.end(), c) == row.end())
+                        row.push_back(c);
+                }
+                std::sort(row.begin(), row.end());
+                rows.push_back(row);
+            }
+            sparse_matrix *A = build_rows(rows);
+            matrix_spec layout = contents(A);
+            cover_search cs = {};
+            sparse_row *cover = sm_exact_cover(A, &cs);
+            sparse_row *earlier = sm_minimum_cover(A, 0);
+            EXPECT_TRUE(covers(layout, columns_of(cover)));
+            EXPECT_EQ(cs.proven, 1);
+            EXPECT_EQ(cover->count, earlier->count);
+            EXPECT_EQ(cs.lower_bound, earlier->count);
+            EXPECT_LE(cs.root_bound, earlier->count);
+            EXPECT_EQ(columns_of(cover), columns_of(earlier));
+            EXPECT_EQ(contents(A), layout);
+            long_runs += cs.nodes > 500;
+            sm_row_free(earlier);
+            sm_row_free(cover);
+            sm_free(A);
+        }
+    EXPECT_GE(long_runs, 2);
+}
+
 namespace
 {
 struct seed_probe {
@@ -355,7 +397,7 @@ TEST_F(CoveringSearch, LocalSearchKeepsACoverAndNeverWorsensIt)
             for (int j = 0; j < P->ncols; j++)
                 P->best[j] = 1;
             P->best_cost = P->ncols;
-            cp_local_search(P, 5000, 0, 0);
+            cp_local_search(P, 5000, 50, 0, 0);
             ints got;
             for (int j = 0; j < P->ncols; j++)
                 if (P->best[j])
@@ -367,7 +409,7 @@ TEST_F(CoveringSearch, LocalSearchKeepsACoverAndNeverWorsensIt)
             cases++;
 
             int before = P->best_cost;
-            EXPECT_EQ(cp_local_search(P, 5000, before, 0), 0);
+            EXPECT_EQ(cp_local_search(P, 5000, 50, before, 0), 0);
             EXPECT_EQ(P->best_cost, before);
             cp_free(P);
             sm_free(A);
