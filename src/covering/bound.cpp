@@ -78,16 +78,6 @@ static double lagrangian_value(cover_problem *P)
     return L;
 }
 
-/* Sum of the negative reduced costs of the free columns. */
-static double negative_reduced(const cover_problem *P)
-{
-    double sum = 0;
-    for (int j = 0; j < P->ncols; j++)
-        if (P->col_state[j] == COL_FREE && P->reduced[j] < 0)
-            sum += P->reduced[j];
-    return sum;
-}
-
 double cp_lagrangian_bound(cover_problem *P, int iterations, double step, int target, int greedy_every)
 {
     int m = P->nrows;
@@ -95,32 +85,44 @@ double cp_lagrangian_bound(cover_problem *P, int iterations, double step, int ta
     double L = lagrangian_value(P);
     double best_L = L;
     double sum_u = 0;
+    /* The node does not change here: its uncovered rows and free columns
+       are listed once, in index order, and only they are visited. */
+    int *rows = P->open_rows, *cols = P->free_cols;
+    int nr = 0, nc = 0;
     for (int i = 0; i < m; i++) {
         P->best_u[i] = P->u[i];
-        if (P->row_hits[i] == 0)
+        if (P->row_hits[i] == 0) {
             sum_u += P->u[i];
+            rows[nr++] = i;
+        }
     }
+    for (int j = 0; j < P->ncols; j++)
+        if (P->col_state[j] == COL_FREE)
+            cols[nc++] = j;
     int since_better = 0;
     for (int it = 0; it < iterations && cp_ceil_bound(best_L) < target && step > 1e-3; it++) {
         /* Subgradient: 1 minus the number of columns of negative reduced
            cost that cover the row, counted from those columns. */
         for (int i = 0; i < m; i++)
             g[i] = 1;
-        for (int j = 0; j < P->ncols; j++)
-            if (P->col_state[j] == COL_FREE && P->reduced[j] < 0)
+        double negative = 0;
+        for (int q = 0; q < nc; q++) {
+            int j = cols[q];
+            if (P->reduced[j] < 0)
                 for (int k = P->col_start[j]; k < P->col_start[j + 1]; k++)
                     g[P->col_rows[k]]--;
+        }
         double norm = 0.0;
-        for (int i = 0; i < m; i++)
-            if (P->row_hits[i] == 0)
-                norm += (double)g[i] * g[i];
+        for (int q = 0; q < nr; q++)
+            norm += (double)g[rows[q]] * g[rows[q]];
         if (norm == 0.0)
             break; /* the relaxation's columns cover every row once: optimal */
         double t = step * (target - L) / norm;
         /* Move the multipliers of the rows whose subgradient is not 0, and
            the reduced costs of their columns with them. */
-        for (int i = 0; i < m; i++) {
-            if (P->row_hits[i] > 0 || g[i] == 0)
+        for (int q = 0; q < nr; q++) {
+            int i = rows[q];
+            if (g[i] == 0)
                 continue;
             double v = P->u[i] + t * g[i];
             if (v < 0)
@@ -135,29 +137,31 @@ double cp_lagrangian_bound(cover_problem *P, int iterations, double step, int ta
         }
         if (greedy_every > 0 && it % greedy_every == 0 && cp_greedy(P) && P->best_cost < target)
             target = P->best_cost;
-        L = P->taken + sum_u + negative_reduced(P);
+        for (int q = 0; q < nc; q++)
+            if (P->reduced[cols[q]] < 0)
+                negative += P->reduced[cols[q]];
+        L = P->taken + sum_u + negative;
         if (L > best_L + 1e-9) {
             best_L = L;
-            for (int i = 0; i < m; i++)
-                P->best_u[i] = P->u[i];
+            for (int q = 0; q < nr; q++)
+                P->best_u[rows[q]] = P->u[rows[q]];
             since_better = 0;
         } else if (++since_better >= 30) {
             /* Halve the step and go on from the best multipliers. */
             step /= 2;
             since_better = 0;
             sum_u = 0;
-            for (int i = 0; i < m; i++) {
-                P->u[i] = P->best_u[i];
-                if (P->row_hits[i] == 0)
-                    sum_u += P->u[i];
+            for (int q = 0; q < nr; q++) {
+                P->u[rows[q]] = P->best_u[rows[q]];
+                sum_u += P->u[rows[q]];
             }
             L = lagrangian_value(P);
         }
     }
     /* The bound returned is recomputed from the best multipliers, so that
        rounding in the updates above cannot lift it. */
-    for (int i = 0; i < m; i++)
-        P->u[i] = P->best_u[i];
+    for (int q = 0; q < nr; q++)
+        P->u[rows[q]] = P->best_u[rows[q]];
     double exact = lagrangian_value(P);
     return exact < best_L ? exact : best_L;
 }

@@ -52,10 +52,13 @@ struct cover_problem {
     int best_cost;
 
     /* Scratch of the bounds and the greedy: one int per row and one per
-       column, one double per column. */
+       column, one double per column; and the Lagrangian bound's lists of
+       the node's uncovered rows and free columns. */
     int *row_scratch;
     int *col_scratch;
     double *col_weight;
+    int *open_rows;
+    int *free_cols;
 };
 
 /* ---- problem.cpp ------------------------------------------------------- */
