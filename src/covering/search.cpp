@@ -22,13 +22,14 @@
  * takes it), returns when its taken columns reach the incumbent or cover
  * everything, tests the disjoint-row bound, then the Lagrangian bound
  * (from the multipliers the previous node left), and fixes columns by
- * their reduced costs, repeating while fixing changes the node.  It
- * branches on a column of the uncovered row with the fewest open columns:
- * the column of smallest reduced cost (the one the relaxation wants most),
- * ties to the lowest row and column, so the same matrix always gives the
- * same search.  The column is taken first, then excluded; a node whose
- * bound the incumbent reaches is done.  The Lagrangian greedy runs at
- * every 16th node to improve the incumbent from the node's multipliers.
+ * their reduced costs, repeating (with fewer steps) while fixing changes
+ * the node.  It branches on a column of the uncovered row with the fewest
+ * open columns: the column of smallest reduced cost (the one the
+ * relaxation wants most), ties to the lowest row and column, so the same
+ * matrix always gives the same search.  The column is taken first, then
+ * excluded; a node whose bound the incumbent reaches is done.  The
+ * Lagrangian greedy runs at every 16th node to improve the incumbent from
+ * the node's multipliers.
  *
  * The whole search works in one copy of the problem (problem.cpp), fixing
  * and undoing columns along a trail; the exclusion branch reuses its
@@ -54,9 +55,11 @@
 #include "internal.h"
 #include "problem.h"
 
-/* Subgradient steps at the root of a block, and at every other node. */
+/* Subgradient steps at the root of a block, and at every other node; a
+   node whose fixing by reduced costs changed it goes on from multipliers
+   that are already good, with fewer steps. */
 static const int ROOT_ITERATIONS = 1000;
-static const int NODE_ITERATIONS = 100;
+static const int NODE_ITERATIONS = 100, REFIX_ITERATIONS = 30;
 /* The initial step factor at the root and at other nodes (which start
    from multipliers already near their best). */
 static const double ROOT_STEP = 2.0, NODE_STEP = 0.5;
@@ -95,6 +98,7 @@ struct search_run {
 static int settle_node(search_run *S, double *L)
 {
     cover_problem *P = S->P;
+    int iterations = NODE_ITERATIONS;
     for (;;) {
         if (!cp_propagate(P) || P->taken >= P->best_cost)
             return 0;
@@ -104,7 +108,8 @@ static int settle_node(search_run *S, double *L)
         }
         if (P->taken + cp_disjoint_rows(P) >= P->best_cost)
             return 0;
-        *L = cp_lagrangian_bound(P, NODE_ITERATIONS, NODE_STEP, P->best_cost, 0);
+        *L = cp_lagrangian_bound(P, iterations, NODE_STEP, P->best_cost, 0);
+        iterations = REFIX_ITERATIONS;
         if (cp_ceil_bound(*L) >= P->best_cost)
             return 0;
         if (S->nodes % 16 == 1 && cp_greedy(P) && cp_ceil_bound(*L) >= P->best_cost)
