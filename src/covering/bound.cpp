@@ -12,9 +12,12 @@
  * is at most the size of every cover of the node, whatever u is (each
  * cover pays at least its reduced costs plus the multipliers, since it
  * covers every row at least once).  Its maximum over u is the value of the
- * linear relaxation; subgradient optimisation climbs towards it, with the
- * step (target - L) / |g|^2 scaled by a factor that halves, going back to
- * the best multipliers, when the bound has not improved for 30 steps.
+ * linear relaxation; subgradient optimisation climbs towards it along a
+ * deflected direction d = g + 0.9 d' (g the subgradient, d' the last
+ * direction, projected so that no multiplier at 0 is pushed below it),
+ * with the step (target - L) / |d|^2 scaled by a factor that halves,
+ * going back to the best multipliers, when the bound has not improved for
+ * 30 steps.
  * Because any u gives a valid bound, the arithmetic can only lose
  * strength, never soundness; the ceiling allows 1e-6 for rounding.
  *
@@ -28,6 +31,11 @@
 #include <cmath>
 
 #include "../host/host.h"
+
+/* The share of the last direction in the next (a deflected subgradient):
+   it damps the zigzag of plain subgradient steps and brings the bound
+   closer to the relaxation's value. */
+static const double DEFLECTION = 0.9;
 
 int cp_ceil_bound(double L)
 {
@@ -112,19 +120,38 @@ double cp_lagrangian_bound(cover_problem *P, int iterations, double step, int ta
                 for (int k = P->col_start[j]; k < P->col_start[j + 1]; k++)
                     g[P->col_rows[k]]--;
         }
+        /* The direction: the subgradient plus a share of the last
+           direction, without the parts that would push a multiplier at 0
+           below 0. */
+        double *d = P->direction;
+        int moving = 0;
         double norm = 0.0;
-        for (int q = 0; q < nr; q++)
-            norm += (double)g[rows[q]] * g[rows[q]];
-        if (norm == 0.0)
-            break; /* the relaxation's columns cover every row once: optimal */
+        for (int q = 0; q < nr; q++) {
+            int i = rows[q];
+            moving |= g[i] > 0 || (g[i] < 0 && P->u[i] > 0);
+            d[i] = g[i] + (it == 0 ? 0.0 : DEFLECTION * d[i]);
+            if (d[i] < 0 && P->u[i] <= 0)
+                d[i] = 0;
+            norm += d[i] * d[i];
+        }
+        if (!moving)
+            break; /* no multiplier can move: the bound is the relaxation's */
+        if (norm == 0.0) {
+            /* The last direction cancels this subgradient: start afresh. */
+            for (int q = 0; q < nr; q++) {
+                int i = rows[q];
+                d[i] = g[i] < 0 && P->u[i] <= 0 ? 0 : g[i];
+                norm += d[i] * d[i];
+            }
+        }
         double t = step * (target - L) / norm;
-        /* Move the multipliers of the rows whose subgradient is not 0, and
+        /* Move the multipliers of the rows whose direction is not 0, and
            the reduced costs of their columns with them. */
         for (int q = 0; q < nr; q++) {
             int i = rows[q];
-            if (g[i] == 0)
+            if (d[i] == 0)
                 continue;
-            double v = P->u[i] + t * g[i];
+            double v = P->u[i] + t * d[i];
             if (v < 0)
                 v = 0;
             double delta = v - P->u[i];

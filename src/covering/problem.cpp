@@ -63,6 +63,7 @@ cover_problem *cp_build(const sparse_matrix *A)
     P->u = VEL_ALLOC(double, m + 1);
     P->best_u = VEL_ALLOC(double, m + 1);
     P->reduced = VEL_ALLOC(double, n + 1);
+    P->direction = VEL_ALLOC(double, m + 1);
     P->best = VEL_ALLOC(char, n + 1);
     P->best_cost = n + 1;
     P->row_scratch = VEL_ALLOC(int, m + 1);
@@ -88,6 +89,7 @@ void cp_free(cover_problem *P)
     vel_free(P->u);
     vel_free(P->best_u);
     vel_free(P->reduced);
+    vel_free(P->direction);
     vel_free(P->best);
     vel_free(P->row_scratch);
     vel_free(P->col_scratch);

@@ -46,6 +46,7 @@ struct cover_problem {
     double *u;
     double *best_u;
     double *reduced;
+    double *direction; /* per row: the last step's direction */
 
     /* The incumbent: a cover (1 per local column taken) and its size. */
     char *best;
