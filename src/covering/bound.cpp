@@ -37,6 +37,13 @@
    closer to the relaxation's value. */
 static const double DEFLECTION = 0.9;
 
+/* Component x of a direction at a row of multiplier u, without the part
+   that would push a multiplier at 0 below 0. */
+static inline double projected(double x, double u)
+{
+    return x < 0 && u <= 0 ? 0.0 : x;
+}
+
 int cp_ceil_bound(double L)
 {
     return (int)std::ceil(L - 1e-6);
@@ -113,7 +120,6 @@ double cp_lagrangian_bound(cover_problem *P, int iterations, double step, int ta
            cost that cover the row, counted from those columns. */
         for (int i = 0; i < m; i++)
             g[i] = 1;
-        double negative = 0;
         for (int q = 0; q < nc; q++) {
             int j = cols[q];
             if (P->reduced[j] < 0)
@@ -128,10 +134,8 @@ double cp_lagrangian_bound(cover_problem *P, int iterations, double step, int ta
         double norm = 0.0;
         for (int q = 0; q < nr; q++) {
             int i = rows[q];
-            moving |= g[i] > 0 || (g[i] < 0 && P->u[i] > 0);
-            d[i] = g[i] + (it == 0 ? 0.0 : DEFLECTION * d[i]);
-            if (d[i] < 0 && P->u[i] <= 0)
-                d[i] = 0;
+            moving |= projected(g[i], P->u[i]) != 0;
+            d[i] = projected(g[i] + (it == 0 ? 0.0 : DEFLECTION * d[i]), P->u[i]);
             norm += d[i] * d[i];
         }
         if (!moving)
@@ -140,7 +144,7 @@ double cp_lagrangian_bound(cover_problem *P, int iterations, double step, int ta
             /* The last direction cancels this subgradient: start afresh. */
             for (int q = 0; q < nr; q++) {
                 int i = rows[q];
-                d[i] = g[i] < 0 && P->u[i] <= 0 ? 0 : g[i];
+                d[i] = projected(g[i], P->u[i]);
                 norm += d[i] * d[i];
             }
         }
@@ -164,6 +168,7 @@ double cp_lagrangian_bound(cover_problem *P, int iterations, double step, int ta
         }
         if (greedy_every > 0 && it % greedy_every == 0 && cp_greedy(P) && P->best_cost < target)
             target = P->best_cost;
+        double negative = 0;
         for (int q = 0; q < nc; q++)
             if (P->reduced[cols[q]] < 0)
                 negative += P->reduced[cols[q]];

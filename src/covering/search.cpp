@@ -219,10 +219,8 @@ static void solve_block(const sparse_matrix *B, cover_search *cs, sparse_row *re
             cp_local_search(P, LONG_STEPS, LONG_PATIENCE, root, cs->deadline);
             S.node_limit = 0;
             S.capped = 0;
-            if (root < P->best_cost && !(cs->deadline > 0 && vel_cpu_time() >= cs->deadline))
-                search(&S);
-            else if (root < P->best_cost)
-                S.stopped = 1;
+            if (root < P->best_cost)
+                search(&S); /* stops at once when the walk met the deadline */
         }
         vel_free(root_u);
     }
