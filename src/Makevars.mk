@@ -3,6 +3,7 @@ VEL_SOURCES = \
     covering/bound.cpp \
     covering/check.cpp \
     covering/cols.cpp \
+    covering/dominated.cpp \
     covering/dominance.cpp \
     covering/gimpel.cpp \
     covering/indep.cpp \

@@ -1,8 +1,10 @@
 /*
  * problem.h -- the exact covering search's own form of a covering problem,
  * shared by problem.cpp (building it, fixing columns and undoing),
- * bound.cpp (lower bounds and reduced-cost fixing), primal.cpp (covers
- * built from the multipliers) and search.cpp (the depth-first search).
+ * bound.cpp (lower bounds and reduced-cost fixing), dominated.cpp
+ * (dominated columns of a node), primal.cpp (covers built from the
+ * multipliers), local.cpp (the local search) and search.cpp (the
+ * depth-first search).
  *
  * Rows and columns are renumbered 0 .. n - 1 and stored twice, as the
  * columns of each row and the rows of each column, in flat arrays that
@@ -60,6 +62,10 @@ struct cover_problem {
     double *col_weight;
     int *open_rows;
     int *free_cols;
+    /* Scratch of the dominance pass: uncovered rows per column, and a
+       mark per row. */
+    int *col_count;
+    int *row_mark;
 };
 
 /* ---- problem.cpp ------------------------------------------------------- */
@@ -107,6 +113,15 @@ int cp_ceil_bound(double L);
    exclusion) would lift the bound to best_cost is excluded (or taken).
    Returns the number of columns fixed. */
 int cp_fix_by_reduced_cost(cover_problem *P, double L);
+
+/* ---- dominated.cpp ----------------------------------------------------- */
+
+/* Exclude the free columns a minimum cover of the node does without: each
+   column whose uncovered rows another free column also covers (of columns
+   with the same uncovered rows, all but the lowest), and each column that
+   covers no uncovered row.  Returns the number excluded; excluding can
+   queue rows left with one open column, as cp_exclude does. */
+int cp_exclude_dominated(cover_problem *P);
 
 /* ---- primal.cpp -------------------------------------------------------- */
 

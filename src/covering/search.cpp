@@ -20,7 +20,8 @@
  *
  * A node propagates forced columns (an uncovered row with one open column
  * takes it), returns when its taken columns reach the incumbent or cover
- * everything, tests the disjoint-row bound, then the Lagrangian bound
+ * everything, excludes its dominated columns (dominated.cpp), tests the
+ * disjoint-row bound, then the Lagrangian bound
  * (from the multipliers the previous node left), and fixes columns by
  * their reduced costs, repeating (with fewer steps) while fixing changes
  * the node.  It branches on a column of the uncovered row with the fewest
@@ -57,9 +58,11 @@
 
 /* Subgradient steps at the root of a block, and at every other node; a
    node whose fixing by reduced costs changed it goes on from multipliers
-   that are already good, with fewer steps. */
+   that are already good, with fewer steps.  A node's bound decides
+   whether its subtree is searched at all, so steps there pay: with 100
+   the same proofs took two to ten times the nodes. */
 static const int ROOT_ITERATIONS = 1000;
-static const int NODE_ITERATIONS = 100, REFIX_ITERATIONS = 30;
+static const int NODE_ITERATIONS = 200, REFIX_ITERATIONS = 60;
 /* The initial step factor at the root and at other nodes (which start
    from multipliers already near their best). */
 static const double ROOT_STEP = 2.0, NODE_STEP = 0.5;
@@ -106,6 +109,8 @@ static int settle_node(search_run *S, double *L)
             cp_record_taken(P);
             return 0;
         }
+        if (cp_exclude_dominated(P) > 0)
+            continue; /* rows may be left with one open column */
         if (P->taken + cp_disjoint_rows(P) >= P->best_cost)
             return 0;
         *L = cp_lagrangian_bound(P, iterations, NODE_STEP, P->best_cost, 0);

@@ -3,8 +3,9 @@
  * its parts) against a brute-force minimum on random matrices that do not
  * come from logic: up to 20 columns, several blocks, dominated rows and
  * columns.  The lower bounds are checked at the root and at random nodes
- * (sets of taken and excluded columns), reduced-cost fixing must keep a
- * cover below the incumbent whenever the node has one, and a deadline
+ * (sets of taken and excluded columns), reduced-cost fixing and the
+ * exclusion of dominated columns must keep a cover below the incumbent
+ * whenever the node has one, and a deadline
  * already passed must give a valid cover flagged unproven.
  */
 #include <gtest/gtest.h>
@@ -104,6 +105,19 @@ sparse_matrix *matrix_of(const std::vector<uint32_t> &rows, int cols)
     return build_rows(layout);
 }
 
+/* The taken and excluded columns of P's node as masks (bit[j] is local
+   column j's). */
+void state_masks(const cover_problem *P, const std::vector<uint32_t> &bit, uint32_t *taken,
+                 uint32_t *excluded)
+{
+    for (int j = 0; j < P->ncols; j++) {
+        if (P->col_state[j] == COL_TAKEN)
+            *taken |= bit[j];
+        if (P->col_state[j] == COL_EXCLUDED)
+            *excluded |= bit[j];
+    }
+}
+
 const shape shapes[] = {
     {4, 4, 50, 1, 0},   {8, 8, 30, 1, 2},   {12, 10, 25, 1, 3}, {16, 12, 30, 2, 2},
     {20, 14, 20, 1, 4}, {24, 16, 25, 2, 4}, {30, 18, 15, 3, 5}, {28, 20, 20, 1, 6},
@@ -171,7 +185,7 @@ TEST_F(CoveringSearch, ResultIsAProvenMinimumOnRandomMatrices)
    below the incumbent whenever the node holds one. */
 TEST_F(CoveringSearch, NodeBoundsAndFixingNeverCutAMinimum)
 {
-    int nodes = 0, fixed_some = 0;
+    int nodes = 0, fixed_some = 0, dominated_some = 0;
     for (const shape &sh : shapes)
         for (int seed = 1; seed <= 8; seed++) {
             Rng rng((uint64_t)seed * 104729 + (uint64_t)sh.rows * 17 + (uint64_t)sh.cols);
@@ -213,6 +227,41 @@ TEST_F(CoveringSearch, NodeBoundsAndFixingNeverCutAMinimum)
                 L = cp_lagrangian_bound(P, 300, 2.0, minimum + 1, 0);
                 EXPECT_LE(cp_ceil_bound(L), minimum) << where << " (optimised)";
 
+                /* Excluding the dominated columns, and taking the columns
+                   that leaves forced, until neither changes the node, keeps
+                   a cover of the minimum size and leaves no free column
+                   whose uncovered rows another free column holds. */
+                {
+                    int mark = P->trail_len;
+                    int still = 1;
+                    while (still && cp_exclude_dominated(P) > 0) {
+                        dominated_some++;
+                        still = cp_propagate(P);
+                    }
+                    EXPECT_TRUE(still) << where << " (dominance)";
+                    uint32_t t2 = 0, x2 = 0;
+                    state_masks(P, bit, &t2, &x2);
+                    EXPECT_EQ(restricted_minimum(rows, t2, x2, sh.cols), minimum)
+                        << where << " (dominance)";
+                    std::vector<uint64_t> uncovered(P->ncols, 0);
+                    for (size_t r = 0; r < rows.size(); r++)
+                        for (int j = 0; j < P->ncols; j++)
+                            if ((rows[r] & t2) == 0 && (rows[r] & bit[j]))
+                                uncovered[j] |= 1ull << r;
+                    for (int j = 0; j < P->ncols; j++) {
+                        if (P->col_state[j] != COL_FREE)
+                            continue;
+                        EXPECT_NE(uncovered[j], 0u) << where << " column " << j;
+                        for (int d = 0; d < P->ncols; d++) {
+                            if (d != j && P->col_state[d] == COL_FREE) {
+                                EXPECT_NE(uncovered[j] & ~uncovered[d], 0u)
+                                    << where << " column " << j << " inside " << d;
+                            }
+                        }
+                    }
+                    cp_undo(P, mark);
+                }
+
                 /* Incumbents just above the minimum and far above it: the
                    fixed node must still hold a cover of the minimum size. */
                 for (int incumbent : {minimum + 1, minimum + 3}) {
@@ -223,12 +272,7 @@ TEST_F(CoveringSearch, NodeBoundsAndFixingNeverCutAMinimum)
                         fixed_some++;
                     int still = cp_propagate(P);
                     uint32_t t2 = 0, x2 = 0;
-                    for (int j = 0; j < P->ncols; j++) {
-                        if (P->col_state[j] == COL_TAKEN)
-                            t2 |= bit[j];
-                        if (P->col_state[j] == COL_EXCLUDED)
-                            x2 |= bit[j];
-                    }
+                    state_masks(P, bit, &t2, &x2);
                     EXPECT_TRUE(still) << where << " incumbent " << incumbent;
                     EXPECT_EQ(restricted_minimum(rows, t2, x2, sh.cols), minimum)
                         << where << " incumbent " << incumbent;
@@ -243,6 +287,7 @@ TEST_F(CoveringSearch, NodeBoundsAndFixingNeverCutAMinimum)
         }
     EXPECT_GT(nodes, 500);
     EXPECT_GT(fixed_some, 50); /* the fixing must be exercised */
+    EXPECT_GT(dominated_some, 100);
 }
 
 /* Every triple of 7 columns is a row: a minimum cover leaves out at most
@@ -281,45 +326,48 @@ TEST_F(CoveringSearch, DeadlineGivesAValidUnprovenCover)
     sm_free(A);
 }
 
-/* Random rows of three or four columns out of 60 or 80: tables whose search
-   stays open past its first 500 nodes, and so goes through the long walk
-   and the restart from the root.  The minimum is the earlier exact
-   search's, and so is the cover written. */
+/* Random rows of three or four columns out of 100 or 120, picked among
+   such tables for a search that stays open past its first 500 nodes, and
+   so goes through the long walk and the restart from the root.  The
+   minimum is the earlier exact search's, and so is the cover written. */
 TEST_F(CoveringSearch, LongSearchRestartsAndStillProvesTheMinimum)
 {
     int long_runs = 0;
-    for (int cols : {60, 80})
-        for (int seed = 1; seed <= 3; seed++) {
-            Rng rng(seed);
-            std::vector<ints> rows;
-            for (int r = 0; r < 150; r++) {
-                ints row;
-                int k = 3 + rng.below(2);
-                while ((int)row.size() < k) {
-                    int c = rng.below(cols);
-                    if (std::find(row.begin(), row.end(), c) == row.end())
-                        row.push_back(c);
-                }
-                std::sort(row.begin(), row.end());
-                rows.push_back(row);
+    const struct {
+        int cols, seed;
+    } tables[] = {{100, 4}, {120, 2}, {120, 4}};
+    for (const auto &t : tables) {
+        int cols = t.cols;
+        Rng rng(t.seed);
+        std::vector<ints> rows;
+        for (int r = 0; r < 150; r++) {
+            ints row;
+            int k = 3 + rng.below(2);
+            while ((int)row.size() < k) {
+                int c = rng.below(cols);
+                if (std::find(row.begin(), row.end(), c) == row.end())
+                    row.push_back(c);
             }
-            sparse_matrix *A = build_rows(rows);
-            matrix_spec layout = contents(A);
-            cover_search cs = {};
-            sparse_row *cover = sm_exact_cover(A, &cs);
-            sparse_row *earlier = sm_minimum_cover(A, 0);
-            EXPECT_TRUE(covers(layout, columns_of(cover)));
-            EXPECT_EQ(cs.proven, 1);
-            EXPECT_EQ(cover->count, earlier->count);
-            EXPECT_EQ(cs.lower_bound, earlier->count);
-            EXPECT_LE(cs.root_bound, earlier->count);
-            EXPECT_EQ(columns_of(cover), columns_of(earlier));
-            EXPECT_EQ(contents(A), layout);
-            long_runs += cs.nodes > 500;
-            sm_row_free(earlier);
-            sm_row_free(cover);
-            sm_free(A);
+            std::sort(row.begin(), row.end());
+            rows.push_back(row);
         }
+        sparse_matrix *A = build_rows(rows);
+        matrix_spec layout = contents(A);
+        cover_search cs = {};
+        sparse_row *cover = sm_exact_cover(A, &cs);
+        sparse_row *earlier = sm_minimum_cover(A, 0);
+        EXPECT_TRUE(covers(layout, columns_of(cover)));
+        EXPECT_EQ(cs.proven, 1);
+        EXPECT_EQ(cover->count, earlier->count);
+        EXPECT_EQ(cs.lower_bound, earlier->count);
+        EXPECT_LE(cs.root_bound, earlier->count);
+        EXPECT_EQ(columns_of(cover), columns_of(earlier));
+        EXPECT_EQ(contents(A), layout);
+        long_runs += cs.nodes > 500;
+        sm_row_free(earlier);
+        sm_row_free(cover);
+        sm_free(A);
+    }
     EXPECT_GE(long_runs, 2);
 }
 
