@@ -41,7 +41,19 @@ static const double DEFLECTION = 0.9;
    that would push a multiplier at 0 below 0. */
 static inline double projected(double x, double u)
 {
-    return x < 0 && u <= 0 ? 0.0 : x;
+    return ((x < 0) & (u <= 0)) ? 0.0 : x;
+}
+
+/* The listed free columns of negative reduced cost, into neg, in order;
+   returns their number.  Branch-free: the signs are close to random. */
+static inline int negative_columns(const cover_problem *P, const int *cols, int nc, int *neg)
+{
+    int count = 0;
+    for (int q = 0; q < nc; q++) {
+        neg[count] = cols[q];
+        count += P->reduced[cols[q]] < 0;
+    }
+    return count;
 }
 
 int cp_ceil_bound(double L)
@@ -114,17 +126,18 @@ double cp_lagrangian_bound(cover_problem *P, int iterations, double step, int ta
     for (int j = 0; j < P->ncols; j++)
         if (P->col_state[j] == COL_FREE)
             cols[nc++] = j;
+    int *neg = P->negative_cols;
+    int nneg = negative_columns(P, cols, nc, neg);
     int since_better = 0;
     for (int it = 0; it < iterations && cp_ceil_bound(best_L) < target && step > 1e-3; it++) {
         /* Subgradient: 1 minus the number of columns of negative reduced
            cost that cover the row, counted from those columns. */
         for (int i = 0; i < m; i++)
             g[i] = 1;
-        for (int q = 0; q < nc; q++) {
-            int j = cols[q];
-            if (P->reduced[j] < 0)
-                for (int k = P->col_start[j]; k < P->col_start[j + 1]; k++)
-                    g[P->col_rows[k]]--;
+        for (int q = 0; q < nneg; q++) {
+            int j = neg[q];
+            for (int k = P->col_start[j]; k < P->col_start[j + 1]; k++)
+                g[P->col_rows[k]]--;
         }
         /* The direction: the subgradient plus a share of the last
            direction, without the parts that would push a multiplier at 0
@@ -132,11 +145,14 @@ double cp_lagrangian_bound(cover_problem *P, int iterations, double step, int ta
         double *d = P->direction;
         int moving = 0;
         double norm = 0.0;
+        double share = it == 0 ? 0.0 : DEFLECTION;
         for (int q = 0; q < nr; q++) {
             int i = rows[q];
-            moving |= projected(g[i], P->u[i]) != 0;
-            d[i] = projected(g[i] + (it == 0 ? 0.0 : DEFLECTION * d[i]), P->u[i]);
-            norm += d[i] * d[i];
+            double u = P->u[i];
+            moving |= projected(g[i], u) != 0;
+            double x = projected(g[i] + share * d[i], u);
+            d[i] = x;
+            norm += x * x;
         }
         if (!moving)
             break; /* no multiplier can move: the bound is the relaxation's */
@@ -168,10 +184,15 @@ double cp_lagrangian_bound(cover_problem *P, int iterations, double step, int ta
         }
         if (greedy_every > 0 && it % greedy_every == 0 && cp_greedy(P) && P->best_cost < target)
             target = P->best_cost;
+        /* The bound, and the columns of the next subgradient. */
         double negative = 0;
-        for (int q = 0; q < nc; q++)
-            if (P->reduced[cols[q]] < 0)
-                negative += P->reduced[cols[q]];
+        nneg = 0;
+        for (int q = 0; q < nc; q++) {
+            double r = P->reduced[cols[q]];
+            neg[nneg] = cols[q];
+            nneg += r < 0;
+            negative += r < 0 ? r : 0.0;
+        }
         L = P->taken + sum_u + negative;
         if (L > best_L + 1e-9) {
             best_L = L;
@@ -188,6 +209,7 @@ double cp_lagrangian_bound(cover_problem *P, int iterations, double step, int ta
                 sum_u += P->u[rows[q]];
             }
             L = lagrangian_value(P);
+            nneg = negative_columns(P, cols, nc, neg);
         }
     }
     /* The bound returned is recomputed from the best multipliers, so that

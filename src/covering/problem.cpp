@@ -71,6 +71,7 @@ cover_problem *cp_build(const sparse_matrix *A)
     P->col_weight = VEL_ALLOC(double, n + 1);
     P->open_rows = VEL_ALLOC(int, m + 1);
     P->free_cols = VEL_ALLOC(int, n + 1);
+    P->negative_cols = VEL_ALLOC(int, n + 1);
     P->col_count = VEL_ALLOC(int, n + 1);
     P->row_mark = VEL_ALLOC(int, m + 1);
     return P;
@@ -98,6 +99,7 @@ void cp_free(cover_problem *P)
     vel_free(P->col_weight);
     vel_free(P->open_rows);
     vel_free(P->free_cols);
+    vel_free(P->negative_cols);
     vel_free(P->col_count);
     vel_free(P->row_mark);
     vel_free(P);

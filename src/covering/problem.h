@@ -62,6 +62,7 @@ struct cover_problem {
     double *col_weight;
     int *open_rows;
     int *free_cols;
+    int *negative_cols; /* the bound's free columns of negative reduced cost */
     /* Scratch of the dominance pass: uncovered rows per column, and a
        mark per row. */
     int *col_count;
