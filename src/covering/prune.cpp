@@ -20,8 +20,11 @@
 #include "internal.h"
 #include "problem.h"
 
-/* Subgradient steps per node. */
-static const int PRUNE_ITERATIONS = 40;
+/* Subgradient steps per node, and the further steps of a node whose bound
+   comes within one column of cutting it off: a cut saves a whole subtree
+   of nodes that each reduce, copy and search a matrix, so the steps pay
+   where a cut is near. */
+static const int PRUNE_ITERATIONS = 40, PRUNE_MORE = 160;
 
 static double *prune_u; /* multipliers by row number; 0: pruning is off */
 static int prune_size;
@@ -61,6 +64,11 @@ int sm_prune_node(const sparse_matrix *A, int target)
             P->u[i] = r->number < prune_size ? prune_u[r->number] : 0.0;
     }
     double L = cp_lagrangian_bound(P, PRUNE_ITERATIONS, 1.0, target, 0);
+    if (cp_ceil_bound(L) < target && L > target - 2) {
+        double more = cp_lagrangian_bound(P, PRUNE_MORE, 1.0, target, 0);
+        if (more > L)
+            L = more;
+    }
     int i = 0;
     for (const sparse_row *r = A->row_head; r; r = r->next, i++)
         if (r->number < prune_size)
