@@ -41,7 +41,8 @@ bench_functions <- function() {
     })
   }
   # Random truth tables (one line per minterm), 3 outputs, 10% don't-cares.
-  for (n in c(6, 8, 10, 12)) {
+  # The 9-input one is a table whose exact search branches, and ends.
+  for (n in c(6, 8, 9, 10, 12)) {
     local({
       n <- n
       add(sprintf("rand_truth_i%d_o3", n),
