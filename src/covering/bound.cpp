@@ -44,15 +44,21 @@ static inline double projected(double x, double u)
     return ((x < 0) & (u <= 0)) ? 0.0 : x;
 }
 
-/* The listed free columns of negative reduced cost, into neg, in order;
-   returns their number.  Branch-free: the signs are close to random. */
-static inline int negative_columns(const cover_problem *P, const int *cols, int nc, int *neg)
+/* The listed free columns of negative reduced cost, into neg, in order,
+   and the sum of their reduced costs into *sum; returns their number.
+   Branch-free: the signs are close to random. */
+static inline int negative_columns(const cover_problem *P, const int *cols, int nc, int *neg,
+                                   double *sum)
 {
     int count = 0;
+    double negative = 0;
     for (int q = 0; q < nc; q++) {
+        double r = P->reduced[cols[q]];
         neg[count] = cols[q];
-        count += P->reduced[cols[q]] < 0;
+        count += r < 0;
+        negative += r < 0 ? r : 0.0;
     }
+    *sum = negative;
     return count;
 }
 
@@ -127,7 +133,8 @@ double cp_lagrangian_bound(cover_problem *P, int iterations, double step, int ta
         if (P->col_state[j] == COL_FREE)
             cols[nc++] = j;
     int *neg = P->negative_cols;
-    int nneg = negative_columns(P, cols, nc, neg);
+    double negative;
+    int nneg = negative_columns(P, cols, nc, neg, &negative);
     int since_better = 0;
     for (int it = 0; it < iterations && cp_ceil_bound(best_L) < target && step > 1e-3; it++) {
         /* Subgradient: 1 minus the number of columns of negative reduced
@@ -185,14 +192,7 @@ double cp_lagrangian_bound(cover_problem *P, int iterations, double step, int ta
         if (greedy_every > 0 && it % greedy_every == 0 && cp_greedy(P) && P->best_cost < target)
             target = P->best_cost;
         /* The bound, and the columns of the next subgradient. */
-        double negative = 0;
-        nneg = 0;
-        for (int q = 0; q < nc; q++) {
-            double r = P->reduced[cols[q]];
-            neg[nneg] = cols[q];
-            nneg += r < 0;
-            negative += r < 0 ? r : 0.0;
-        }
+        nneg = negative_columns(P, cols, nc, neg, &negative);
         L = P->taken + sum_u + negative;
         if (L > best_L + 1e-9) {
             best_L = L;
@@ -209,7 +209,7 @@ double cp_lagrangian_bound(cover_problem *P, int iterations, double step, int ta
                 sum_u += P->u[rows[q]];
             }
             L = lagrangian_value(P);
-            nneg = negative_columns(P, cols, nc, neg);
+            nneg = negative_columns(P, cols, nc, neg, &negative);
         }
     }
     /* The bound returned is recomputed from the best multipliers, so that
