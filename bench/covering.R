@@ -83,14 +83,22 @@ solve_cover <- function(which, path, lp = NULL) {
   res
 }
 
-# cbc on an LP file: its processor time and objective, or NULL on timeout.
+# cbc on an LP file: the value of its linear relaxation (printed before the
+# search, so also when the search times out) and, when it proved an
+# optimum, its processor time and objective; NULL when cbc did not run.
 solve_cbc <- function(lp) {
-  out <- run_timed(cbc, c(shQuote(lp), "solve"), time_limit)
-  if (is.null(out) || !any(grepl("^Result - Optimal solution found", out))) return(NULL)
-  obj <- as.numeric(sub(".*: *", "", grep("^Objective value:", out, value = TRUE)[1]))
-  secs <- as.numeric(sub(".*Total time \\(CPU seconds\\): *([0-9.]+).*", "\\1",
-                         grep("Total time \\(CPU seconds\\)", out, value = TRUE)[1]))
-  list(secs = secs, objective = obj)
+  # Line-buffered, so that a run stopped at the timeout still shows the
+  # relaxation's value.
+  out <- run_timed("stdbuf", c("-oL", shQuote(cbc), shQuote(lp), "solve"), time_limit)
+  if (is.null(out)) return(NULL)
+  relax <- grep("^Continuous objective value is", out, value = TRUE)
+  res <- list(relaxation = if (length(relax))
+    as.numeric(sub("^Continuous objective value is *([-0-9.e+]+).*", "\\1", relax[1])) else NA)
+  if (!any(grepl("^Result - Optimal solution found", out))) return(res)
+  res$objective <- as.numeric(sub(".*: *", "", grep("^Objective value:", out, value = TRUE)[1]))
+  res$secs <- as.numeric(sub(".*Total time \\(CPU seconds\\): *([0-9.]+).*", "\\1",
+                             grep("Total time \\(CPU seconds\\)", out, value = TRUE)[1]))
+  res
 }
 
 work <- tempfile("covering")
@@ -110,12 +118,13 @@ emit(sprintf("Machine: %s, %d processors; %s; timeout %g s per run.%s",
 emit("")
 md_head(c("function", "rows x cols", "elements", "optimum", "earlier s", "earlier nodes",
           "earlier root", "earlier MB", "current s", "current nodes", "current root",
-          "current MB", "proven", "cbc s", "cbc / current"))
+          "current MB", "proven", "LP value", "cbc s", "cbc / current"))
 for (nm in names(paths)) {
   lp <- file.path(work, paste0(nm, ".lp"))
   new <- solve_cover("new", paths[[nm]], lp)
   old <- solve_cover("old", paths[[nm]])
-  cb <- if (have_cbc && file.exists(lp)) solve_cbc(lp) else NULL
+  relaxed <- if (have_cbc && file.exists(lp)) solve_cbc(lp) else NULL
+  cb <- if (!is.null(relaxed$secs)) relaxed
   size <- if (!is.null(new)) new else old
   done <- function(r) !is.null(r) && !r$timeout
   optimum <- if (done(new) && new$proven == 1) new$cover else if (done(old)) old$cover
@@ -137,6 +146,7 @@ for (nm in names(paths)) {
            if (!done(new)) "-" else fmt_mb(new$peak_bytes),
            if (!done(new)) "-" else if (new$proven == 1) "yes"
              else sprintf("no: %d, bound %d", new$cover, new$root),
+           if (is.null(relaxed) || is.na(relaxed$relaxation)) "-" else sprintf("%.3f", relaxed$relaxation),
            if (!have_cbc) "not installed" else if (is.null(cb)) "timeout" else fmt_s(cb$secs),
            ratio))
 }
@@ -145,7 +155,9 @@ emit("Times are processor seconds of the solve alone (the table's derivation is 
 emit("\"current\" is what the exact modes run: the greedy start, then the search. MB: peak of the")
 emit("solve's own allocations. The current search gets the timeout as its time limit: \"no: C,")
 emit("bound L\" is the cover it returned and its root bound. cbc's time is its total processor")
-emit("time, LP reading included.  All figures are of the table alone, without the essential primes.")
+emit("time, LP reading included.  LP value: the optimum of the table's linear relaxation, as cbc")
+emit("reports it; the root bound is at most its ceiling, and the gap from it to the optimum is what a")
+emit("search must close.  All figures are of the table alone, without the essential primes.")
 emit("")
 
 # ---- targets of the exact modes ------------------------------------------------
