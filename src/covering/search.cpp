@@ -60,7 +60,11 @@
    node whose fixing by reduced costs changed it goes on from multipliers
    that are already good, with fewer steps.  A node's bound decides
    whether its subtree is searched at all, so steps there pay: with 100
-   the same proofs took two to ten times the nodes. */
+   the same proofs took two to ten times the nodes.  A block of more rows
+   than ROOT_ITERATIONS gets a step per row at its root: a step moves every
+   multiplier, and on blocks of 5 000 and 12 000 rows 1 000 steps stopped
+   short of the relaxation's ceiling (the steps end anyway once the step
+   factor has decayed). */
 static const int ROOT_ITERATIONS = 1000;
 static const int NODE_ITERATIONS = 200, REFIX_ITERATIONS = 60;
 /* The initial step factor at the root and at other nodes (which start
@@ -195,7 +199,8 @@ static void solve_block(const sparse_matrix *B, cover_search *cs, sparse_row *re
     if (cs->warm)
         start_block(P, cs->warm);
     double L = 0;
-    L = cp_lagrangian_bound(P, ROOT_ITERATIONS, ROOT_STEP, P->best_cost, ROOT_GREEDY_EVERY);
+    int root_steps = P->nrows > ROOT_ITERATIONS ? P->nrows : ROOT_ITERATIONS;
+    L = cp_lagrangian_bound(P, root_steps, ROOT_STEP, P->best_cost, ROOT_GREEDY_EVERY);
     cp_greedy(P);
     int root = cp_ceil_bound(L);
     if (root < P->best_cost && cs->seed &&
