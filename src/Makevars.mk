@@ -9,6 +9,7 @@ VEL_SOURCES = \
     covering/indep.cpp \
     covering/local.cpp \
     covering/matrix.cpp \
+    covering/neighbourhood.cpp \
     covering/mincov.cpp \
     covering/partition.cpp \
     covering/pool.cpp \

@@ -3,8 +3,8 @@
  * shared by problem.cpp (building it, fixing columns and undoing),
  * bound.cpp (lower bounds and reduced-cost fixing), dominated.cpp
  * (dominated columns of a node), primal.cpp (covers built from the
- * multipliers), local.cpp (the local search) and search.cpp (the
- * depth-first search).
+ * multipliers), local.cpp (the local search), neighbourhood.cpp (the
+ * large neighbourhood search) and search.cpp (the depth-first search).
  *
  * Rows and columns are renumbered 0 .. n - 1 and stored twice, as the
  * columns of each row and the rows of each column, in flat arrays that
@@ -143,5 +143,20 @@ int cp_complete(cover_problem *P, const char *start);
    size reaches target or the processor time the deadline (0: none); a
    smaller cover it finds becomes the incumbent.  Returns 1 when it did. */
 int cp_local_search(cover_problem *P, long steps, int patience, int target, int64_t deadline);
+
+/* ---- neighbourhood.cpp ------------------------------------------------ */
+
+/* The search a neighbourhood is handed to: search the subtree of P's
+   current node, visiting at most node_limit nodes and recording any cover
+   below the incumbent; returns the nodes it visited. */
+typedef long (*cp_subtree_search)(cover_problem *P, long node_limit, void *ctx);
+/* A large neighbourhood search from the incumbent: free neighbourhoods of
+   its columns, take the rest, and let search (with ctx) look for a
+   smaller cover, until node_budget nodes are spent, the incumbent's size
+   reaches target or the processor time the deadline (0: none).  P's node
+   is left as it was; its multipliers are not.  Returns 1 when the
+   incumbent improved. */
+int cp_neighbourhood_search(cover_problem *P, long node_budget, int target,
+                            cp_subtree_search search, void *ctx, int64_t deadline);
 
 #endif

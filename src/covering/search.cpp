@@ -16,7 +16,8 @@
  * subgradient steps, from the multipliers of that step, and when a gap is
  * left the local search of local.cpp walks from the incumbent; when the
  * search is still open after a few hundred nodes, a much longer walk
- * follows and the search starts again from the root.
+ * follows, then the large neighbourhood search of neighbourhood.cpp, and
+ * the search starts again from the root.
  *
  * A node propagates forced columns (an uncovered row with one open column
  * takes it), returns when its taken columns reach the incumbent or cover
@@ -82,6 +83,12 @@ static const int ROOT_GREEDY_EVERY = 25;
 static const long LOCAL_STEPS = 2000000, LONG_STEPS = 20000000;
 static const int ROOT_PATIENCE = 50, LONG_PATIENCE = 500;
 static const long EARLY_NODES = 500;
+/* The nodes the large neighbourhood search of a hard block may spend on
+   its neighbourhoods: as many as the search before it.  On a random
+   10-input table it found the minimum, one below the walk's cover, after
+   390 of them, and the search that followed took a quarter of the time
+   it took to find that minimum itself. */
+static const long NEIGHBOURHOOD_NODES = EARLY_NODES;
 /* What the greedy solver (mincov.cpp) may spend on a start, and its exact
    search on finding the minimum it would have returned: the elements,
    rows and columns of its nodes' matrices, summed.  Beyond MAX_ELEMENTS a
@@ -97,6 +104,7 @@ struct search_run {
     long node_limit; /* 0: none */
     int stopped;     /* at the deadline */
     int capped;      /* at the node limit */
+    long extra_nodes; /* of the neighbourhoods' searches */
 };
 
 /* Reduce and bound the current node.  Returns 1 with the node's bound in
@@ -175,6 +183,17 @@ static void search(search_run *S)
     cp_undo(P, mark);
 }
 
+/* The search of a neighbourhood's node; ctx is the block's search_run,
+   whose deadline it keeps and whose nodes it adds to. */
+static long search_subtree(cover_problem *P, long node_limit, void *ctx)
+{
+    search_run *S = (search_run *)ctx;
+    search_run R = {P, S->deadline, 0, node_limit, 0, 0, 0};
+    search(&R);
+    S->extra_nodes += R.nodes;
+    return R.nodes;
+}
+
 /* Complete the columns of cover (the caller's numbers) that are in P into
    a cover of P; it becomes the incumbent when smaller. */
 static void start_block(cover_problem *P, const sparse_row *cover)
@@ -217,16 +236,19 @@ static void solve_block(const sparse_matrix *B, cover_search *cs, sparse_row *re
     if (root > P->best_cost)
         root = P->best_cost;
 
-    search_run S = {P, cs->deadline, 0, EARLY_NODES, 0, 0};
+    search_run S = {P, cs->deadline, 0, EARLY_NODES, 0, 0, 0};
     if (root < P->best_cost) {
         double *root_u = VEL_ALLOC(double, P->nrows + 1);
         for (int i = 0; i < P->nrows; i++)
             root_u[i] = P->u[i];
         search(&S);
         if (S.capped) {
+            cp_local_search(P, LONG_STEPS, LONG_PATIENCE, root, cs->deadline);
+            if (root < P->best_cost)
+                cp_neighbourhood_search(P, NEIGHBOURHOOD_NODES, root, search_subtree, &S,
+                                        cs->deadline);
             for (int i = 0; i < P->nrows; i++)
                 P->u[i] = root_u[i];
-            cp_local_search(P, LONG_STEPS, LONG_PATIENCE, root, cs->deadline);
             S.node_limit = 0;
             S.capped = 0;
             if (root < P->best_cost)
@@ -234,7 +256,7 @@ static void solve_block(const sparse_matrix *B, cover_search *cs, sparse_row *re
         }
         vel_free(root_u);
     }
-    cs->nodes += S.nodes;
+    cs->nodes += S.nodes + S.extra_nodes;
     if (S.stopped) {
         cs->stopped = 1;
         cs->proven = 0;

@@ -464,3 +464,127 @@ TEST_F(CoveringSearch, LocalSearchKeepsACoverAndNeverWorsensIt)
         }
     EXPECT_GT(reached, cases * 9 / 10);
 }
+
+namespace
+{
+/* A smallest cover (a mask) containing taken and none of excluded, of at
+   most limit columns; false when there is none. */
+bool restricted_cover(const std::vector<uint32_t> &rows, uint32_t taken, uint32_t excluded,
+                      int limit, uint32_t *cover)
+{
+    const uint32_t *open = 0;
+    for (const uint32_t &r : rows)
+        if ((r & taken) == 0) {
+            open = &r;
+            break;
+        }
+    if (__builtin_popcount(taken) > limit)
+        return false;
+    if (!open) {
+        *cover = taken;
+        return true;
+    }
+    bool found = false;
+    uint32_t choices = *open & ~excluded;
+    for (int c = 0; c < 32; c++) {
+        if (!(choices >> c & 1u))
+            continue;
+        uint32_t got;
+        if (restricted_cover(rows, taken | 1u << c, excluded, limit, &got)) {
+            *cover = got;
+            found = true;
+            limit = __builtin_popcount(got) - 1;
+        }
+        excluded |= 1u << c;
+    }
+    return found;
+}
+
+/* The subtree search handed to the neighbourhood search: the node's best
+   cover by enumeration.  It also checks the node: only incumbent columns
+   are taken, some incumbent column is left free, nothing is excluded. */
+struct neighbourhood_probe {
+    const std::vector<uint32_t> *rows;
+    std::vector<uint32_t> bit;
+    int calls;
+    int bad_nodes;
+};
+
+long probe_subtree(cover_problem *P, long node_limit, void *ctx)
+{
+    neighbourhood_probe *probe = (neighbourhood_probe *)ctx;
+    probe->calls++;
+    uint32_t taken = 0, excluded = 0, incumbent = 0;
+    state_masks(P, probe->bit, &taken, &excluded);
+    for (int j = 0; j < P->ncols; j++)
+        if (P->best[j])
+            incumbent |= probe->bit[j];
+    if ((taken & ~incumbent) || taken == incumbent || excluded || node_limit < 1)
+        probe->bad_nodes++;
+    uint32_t cover;
+    if (restricted_cover(*probe->rows, taken, excluded, P->best_cost - 1, &cover)) {
+        for (int j = 0; j < P->ncols; j++)
+            P->best[j] = (cover & probe->bit[j]) != 0;
+        P->best_cost = __builtin_popcount(cover);
+    }
+    return 1;
+}
+} // namespace
+
+/* The large neighbourhood search from a poor incumbent (every column), with
+   an exact search of each neighbourhood: it ends with a cover, smaller
+   whenever it says so and usually the minimum, hands the search only
+   nodes that keep part of the incumbent, and leaves the node as it found
+   it; it stops at its node budget and does nothing once the incumbent
+   meets the target. */
+TEST_F(CoveringSearch, NeighbourhoodSearchKeepsACoverAndLeavesTheNode)
+{
+    int reached = 0, cases = 0;
+    for (const shape &sh : shapes)
+        for (int seed = 1; seed <= 6; seed++) {
+            std::string where = std::to_string(sh.rows) + "x" + std::to_string(sh.cols) +
+                                " seed " + std::to_string(seed);
+            Rng rng((uint64_t)seed * 7907 + (uint64_t)sh.rows * 29 + (uint64_t)sh.cols);
+            std::vector<uint32_t> rows = random_rows(sh, rng);
+            int minimum = restricted_minimum(rows, 0, 0, sh.cols);
+            sparse_matrix *A = matrix_of(rows, sh.cols);
+            matrix_spec layout = contents(A);
+            cover_problem *P = cp_build(A);
+            neighbourhood_probe probe = {&rows, std::vector<uint32_t>(P->ncols), 0, 0};
+            for (int j = 0; j < P->ncols; j++) {
+                probe.bit[j] = 1u << (P->col_number[j] - 1) / 3;
+                P->best[j] = 1;
+            }
+            P->best_cost = P->ncols;
+
+            int improved = cp_neighbourhood_search(P, 1000, 0, probe_subtree, &probe, 0);
+            ints got;
+            for (int j = 0; j < P->ncols; j++)
+                if (P->best[j])
+                    got.push_back(P->col_number[j]);
+            EXPECT_EQ((int)got.size(), P->best_cost) << where;
+            EXPECT_TRUE(covers(layout, got)) << where;
+            EXPECT_GE(P->best_cost, minimum) << where;
+            EXPECT_EQ(improved, P->best_cost < P->ncols) << where;
+            EXPECT_EQ(probe.bad_nodes, 0) << where;
+            EXPECT_EQ(P->trail_len, 0) << where;
+            EXPECT_EQ(P->taken, 0) << where;
+            EXPECT_EQ(P->uncovered, P->nrows) << where;
+            for (int j = 0; j < P->ncols; j++)
+                EXPECT_EQ(P->col_state[j], COL_FREE) << where;
+            reached += P->best_cost == minimum;
+            cases++;
+
+            probe.calls = 0;
+            EXPECT_EQ(cp_neighbourhood_search(P, 1000, P->best_cost, probe_subtree, &probe, 0), 0);
+            EXPECT_EQ(probe.calls, 0) << where;
+            for (int j = 0; j < P->ncols; j++)
+                P->best[j] = 1;
+            P->best_cost = P->ncols;
+            cp_neighbourhood_search(P, 3, 0, probe_subtree, &probe, 0);
+            EXPECT_LE(probe.calls, 3) << where;
+            cp_free(P);
+            sm_free(A);
+        }
+    EXPECT_GT(reached, cases * 9 / 10);
+}

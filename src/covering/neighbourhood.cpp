@@ -1,0 +1,141 @@
+/*
+ * neighbourhood.cpp -- a large neighbourhood search that improves the
+ * incumbent of a block whose search runs long.
+ *
+ * The local search (local.cpp) moves a column or two at a time; once it
+ * stalls, a smaller cover may differ from the incumbent in many columns at
+ * once.  This search keeps part of the incumbent and lets the branch and
+ * bound look, within a few hundred nodes, for a better completion of the
+ * rest.  It frees a neighbourhood of incumbent columns grown breadth-first
+ * from a seed column: two incumbent columns are neighbours when some
+ * column covers a row of each, so the neighbourhood holds the columns
+ * that its replacements would touch.  Every other incumbent column is
+ * taken, and the node left is handed to the search.  Most such nodes are
+ * cut at once by their bound; the ones that are not are where the better
+ * covers lie.
+ *
+ * The neighbourhoods hold half the incumbent, then 60, 70, 80 and 90 % of
+ * it (a smaller part of a stalled cover is rarely worth replacing).  Each
+ * size is tried from at most SEEDS seed columns spread evenly over the
+ * incumbent.  The search stops once its nodes reach the budget, the
+ * incumbent reaches the target, or the processor time the deadline.  It
+ * has no random choices: the same problem gives the same result.
+ */
+#include "problem.h"
+
+#include "../host/host.h"
+
+/* Seed columns per neighbourhood size, and the nodes one neighbourhood's
+   search may visit. */
+static const int SEEDS = 64;
+static const long NODES_PER_NEIGHBOURHOOD = 200;
+static const int PERCENT[] = {50, 60, 70, 80, 90};
+
+namespace
+{
+
+struct grow {
+    cover_problem *P;
+    char *freed;    /* per column: in the neighbourhood */
+    char *col_seen; /* per column: its rows visited */
+    char *row_seen; /* per row: its incumbent columns visited */
+    int *queue;     /* the neighbourhood, in the order it grew */
+    int *cols_seen; /* the columns and rows marked, to clear them */
+    int *rows_seen;
+};
+
+/* Grow the neighbourhood of seed to size columns of the incumbent; returns
+   its size (smaller when the seed's component of the incumbent is). */
+int grow_neighbourhood(grow *G, int seed, int size)
+{
+    cover_problem *P = G->P;
+    int head = 0, count = 0, ncols = 0, nrows = 0;
+    G->queue[count++] = seed;
+    G->freed[seed] = 1;
+    while (head < count && count < size) {
+        int c = G->queue[head++];
+        for (int k = P->col_start[c]; k < P->col_start[c + 1] && count < size; k++) {
+            int i = P->col_rows[k];
+            for (int a = P->row_start[i]; a < P->row_start[i + 1] && count < size; a++) {
+                int j = P->row_cols[a];
+                if (G->col_seen[j])
+                    continue;
+                G->col_seen[j] = 1;
+                G->cols_seen[ncols++] = j;
+                for (int b = P->col_start[j]; b < P->col_start[j + 1] && count < size; b++) {
+                    int r = P->col_rows[b];
+                    if (G->row_seen[r])
+                        continue;
+                    G->row_seen[r] = 1;
+                    G->rows_seen[nrows++] = r;
+                    for (int e = P->row_start[r]; e < P->row_start[r + 1] && count < size; e++) {
+                        int d = P->row_cols[e];
+                        if (P->best[d] && !G->freed[d]) {
+                            G->freed[d] = 1;
+                            G->queue[count++] = d;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    for (int k = 0; k < ncols; k++)
+        G->col_seen[G->cols_seen[k]] = 0;
+    for (int k = 0; k < nrows; k++)
+        G->row_seen[G->rows_seen[k]] = 0;
+    return count;
+}
+
+} // namespace
+
+int cp_neighbourhood_search(cover_problem *P, long node_budget, int target,
+                            cp_subtree_search search, void *ctx, int64_t deadline)
+{
+    int n = P->ncols, m = P->nrows;
+    grow G = {P,
+              VEL_ALLOC(char, n + 1),
+              VEL_ALLOC(char, n + 1),
+              VEL_ALLOC(char, m + 1),
+              VEL_ALLOC(int, n + 1),
+              VEL_ALLOC(int, n + 1),
+              VEL_ALLOC(int, m + 1)};
+    for (int j = 0; j < n; j++)
+        G.freed[j] = G.col_seen[j] = 0;
+    for (int i = 0; i < m; i++)
+        G.row_seen[i] = 0;
+    int *seeds = VEL_ALLOC(int, n + 1);
+    int start_cost = P->best_cost;
+    long nodes = 0;
+    for (int s = 0; s < (int)(sizeof PERCENT / sizeof PERCENT[0]); s++) {
+        int count = 0;
+        for (int j = 0; j < n; j++)
+            if (P->best[j])
+                seeds[count++] = j;
+        int stride = (count + SEEDS - 1) / SEEDS;
+        for (int k = 0; k < count; k += stride) {
+            if (P->best_cost <= target || nodes >= node_budget ||
+                (deadline > 0 && vel_cpu_time() >= deadline))
+                break;
+            int seed = seeds[k];
+            if (!P->best[seed])
+                continue; /* an improvement dropped it */
+            int size = grow_neighbourhood(&G, seed, (int)((long)P->best_cost * PERCENT[s] / 100) + 1);
+            int mark = P->trail_len;
+            for (int j = 0; j < n; j++)
+                if (P->best[j] && !G.freed[j] && P->col_state[j] == COL_FREE)
+                    cp_take(P, j);
+            for (int q = 0; q < size; q++)
+                G.freed[G.queue[q]] = 0;
+            nodes += search(P, NODES_PER_NEIGHBOURHOOD, ctx);
+            cp_undo(P, mark);
+        }
+    }
+    vel_free(seeds);
+    vel_free(G.freed);
+    vel_free(G.col_seen);
+    vel_free(G.row_seen);
+    vel_free(G.queue);
+    vel_free(G.cols_seen);
+    vel_free(G.rows_seen);
+    return P->best_cost < start_cost;
+}
