@@ -15,11 +15,13 @@
  * covers lie.
  *
  * The neighbourhoods hold half the incumbent, then 60, 70, 80 and 90 % of
- * it (a smaller part of a stalled cover is rarely worth replacing).  Each
- * size is tried from at most SEEDS seed columns spread evenly over the
- * incumbent.  The search stops once its nodes reach the budget, the
- * incumbent reaches the target, or the processor time the deadline.  It
- * has no random choices: the same problem gives the same result.
+ * it (a smaller part of a stalled cover is rarely worth replacing), and
+ * then again from half.  Each size is tried from at most SEEDS seed
+ * columns spread evenly over the incumbent.  The search stops once its
+ * nodes reach the budget, the incumbent reaches the target, or the
+ * processor time the deadline; a cursor keeps the size and the seed it
+ * reached, so that the next call goes on from there.  It has no random
+ * choices: the same problem gives the same result.
  */
 #include "problem.h"
 
@@ -89,7 +91,8 @@ int grow_neighbourhood(grow *G, int seed, int size)
 } // namespace
 
 int cp_neighbourhood_search(cover_problem *P, long node_budget, int target,
-                            cp_subtree_search search, void *ctx, int64_t deadline)
+                            cp_subtree_search search, void *ctx, int64_t deadline,
+                            cp_neighbourhood_cursor *cursor)
 {
     int n = P->ncols, m = P->nrows;
     grow G = {P,
@@ -104,32 +107,40 @@ int cp_neighbourhood_search(cover_problem *P, long node_budget, int target,
     for (int i = 0; i < m; i++)
         G.row_seen[i] = 0;
     int *seeds = VEL_ALLOC(int, n + 1);
+    const int sizes = (int)(sizeof PERCENT / sizeof PERCENT[0]);
     int start_cost = P->best_cost;
     long nodes = 0;
-    for (int s = 0; s < (int)(sizeof PERCENT / sizeof PERCENT[0]); s++) {
+    int s = cursor->size % sizes, k = cursor->seed;
+    while (P->best_cost > target && nodes < node_budget &&
+           !(deadline > 0 && vel_cpu_time() >= deadline)) {
+        /* The seeds of this size: every stride-th incumbent column, from
+           the seed-th. */
         int count = 0;
         for (int j = 0; j < n; j++)
             if (P->best[j])
                 seeds[count++] = j;
+        if (count == 0)
+            break;
         int stride = (count + SEEDS - 1) / SEEDS;
-        for (int k = 0; k < count; k += stride) {
-            if (P->best_cost <= target || nodes >= node_budget ||
-                (deadline > 0 && vel_cpu_time() >= deadline))
-                break;
-            int seed = seeds[k];
-            if (!P->best[seed])
-                continue; /* an improvement dropped it */
-            int size = grow_neighbourhood(&G, seed, (int)((long)P->best_cost * PERCENT[s] / 100) + 1);
-            int mark = P->trail_len;
-            for (int j = 0; j < n; j++)
-                if (P->best[j] && !G.freed[j] && P->col_state[j] == COL_FREE)
-                    cp_take(P, j);
-            for (int q = 0; q < size; q++)
-                G.freed[G.queue[q]] = 0;
-            nodes += search(P, NODES_PER_NEIGHBOURHOOD, ctx);
-            cp_undo(P, mark);
+        if (k * stride >= count) {
+            s = (s + 1) % sizes; /* this size is done: the next one */
+            k = 0;
+            continue;
         }
+        int seed = seeds[k++ * stride];
+        int size = grow_neighbourhood(&G, seed, (int)((long)P->best_cost * PERCENT[s] / 100) + 1);
+        int mark = P->trail_len;
+        for (int j = 0; j < n; j++)
+            if (P->best[j] && !G.freed[j] && P->col_state[j] == COL_FREE)
+                cp_take(P, j);
+        for (int q = 0; q < size; q++)
+            G.freed[G.queue[q]] = 0;
+        long used = search(P, NODES_PER_NEIGHBOURHOOD, ctx);
+        nodes += used > 0 ? used : 1;
+        cp_undo(P, mark);
     }
+    cursor->size = s;
+    cursor->seed = k;
     vel_free(seeds);
     vel_free(G.freed);
     vel_free(G.col_seen);

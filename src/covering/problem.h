@@ -150,13 +150,19 @@ int cp_local_search(cover_problem *P, long steps, int patience, int target, int6
    current node, visiting at most node_limit nodes and recording any cover
    below the incumbent; returns the nodes it visited. */
 typedef long (*cp_subtree_search)(cover_problem *P, long node_limit, void *ctx);
+/* Where a neighbourhood search goes on from: the neighbourhood size and
+   the seed reached (both 0 at first). */
+struct cp_neighbourhood_cursor {
+    int size, seed;
+};
 /* A large neighbourhood search from the incumbent: free neighbourhoods of
    its columns, take the rest, and let search (with ctx) look for a
    smaller cover, until node_budget nodes are spent, the incumbent's size
-   reaches target or the processor time the deadline (0: none).  P's node
-   is left as it was; its multipliers are not.  Returns 1 when the
-   incumbent improved. */
+   reaches target or the processor time the deadline (0: none), going on
+   from cursor and leaving it where it stopped.  P's node is left as it
+   was; its multipliers are not.  Returns 1 when the incumbent improved. */
 int cp_neighbourhood_search(cover_problem *P, long node_budget, int target,
-                            cp_subtree_search search, void *ctx, int64_t deadline);
+                            cp_subtree_search search, void *ctx, int64_t deadline,
+                            cp_neighbourhood_cursor *cursor);
 
 #endif

@@ -17,7 +17,9 @@
  * left the local search of local.cpp walks from the incumbent; when the
  * search is still open after a few hundred nodes, a much longer walk
  * follows, then the large neighbourhood search of neighbourhood.cpp, and
- * the search starts again from the root.
+ * the search starts again from the root; while it runs, the neighbourhood
+ * search goes on now and then in a copy of the block, and a smaller cover
+ * it finds becomes the search's incumbent.
  *
  * A node propagates forced columns (an uncovered row with one open column
  * takes it), returns when its taken columns reach the incumbent or cover
@@ -89,6 +91,13 @@ static const long EARLY_NODES = 500;
    390 of them, and the search that followed took a quarter of the time
    it took to find that minimum itself. */
 static const long NEIGHBOURHOOD_NODES = EARLY_NODES;
+/* The search that follows runs the neighbourhood search again, in a copy
+   of the block, when its nodes reach FIRST_HELP, then twice as many, and
+   so on, each time for an eighth of them: at most a quarter more nodes,
+   and a table whose better covers lie further away finds them later in
+   the search. */
+static const long FIRST_HELP = 4 * EARLY_NODES;
+static const long HELP_SHARE = 8;
 /* What the greedy solver (mincov.cpp) may spend on a start, and its exact
    search on finding the minimum it would have returned: the elements,
    rows and columns of its nodes' matrices, summed.  Beyond MAX_ELEMENTS a
@@ -105,7 +114,16 @@ struct search_run {
     int stopped;     /* at the deadline */
     int capped;      /* at the node limit */
     long extra_nodes; /* of the neighbourhoods' searches */
+    /* The neighbourhood search of a hard block: the root bound, where it
+       goes on from, and, during the search, a copy of the block it works
+       in (0: none) and the node count at which it runs next. */
+    int root;
+    cp_neighbourhood_cursor cursor;
+    cover_problem *helper;
+    long next_help;
 };
+
+static void help_incumbent(search_run *S);
 
 /* Reduce and bound the current node.  Returns 1 with the node's bound in
    *L when it must be branched on, 0 when it is done (no cover below the
@@ -168,6 +186,8 @@ static void search(search_run *S)
             S->capped = 1;
             break;
         }
+        if (S->helper && S->nodes >= S->next_help)
+            help_incumbent(S);
         double L;
         if (!settle_node(S, &L))
             break;
@@ -188,10 +208,29 @@ static void search(search_run *S)
 static long search_subtree(cover_problem *P, long node_limit, void *ctx)
 {
     search_run *S = (search_run *)ctx;
-    search_run R = {P, S->deadline, 0, node_limit, 0, 0, 0};
+    search_run R = {P, S->deadline, 0, node_limit, 0, 0, 0, 0, {0, 0}, 0, 0};
     search(&R);
     S->extra_nodes += R.nodes;
     return R.nodes;
+}
+
+/* The neighbourhood search in the middle of a block's search: it works in
+   the copy of the block, whose node stays at the root, from the
+   incumbent, and hands back a smaller cover it finds. */
+static void help_incumbent(search_run *S)
+{
+    cover_problem *P = S->P, *Q = S->helper;
+    long budget = S->next_help / HELP_SHARE;
+    S->next_help *= 2;
+    for (int j = 0; j < P->ncols; j++)
+        Q->best[j] = P->best[j];
+    Q->best_cost = P->best_cost;
+    cp_neighbourhood_search(Q, budget, S->root, search_subtree, S, S->deadline, &S->cursor);
+    if (Q->best_cost < P->best_cost) {
+        for (int j = 0; j < P->ncols; j++)
+            P->best[j] = Q->best[j];
+        P->best_cost = Q->best_cost;
+    }
 }
 
 /* Complete the columns of cover (the caller's numbers) that are in P into
@@ -236,7 +275,7 @@ static void solve_block(const sparse_matrix *B, cover_search *cs, sparse_row *re
     if (root > P->best_cost)
         root = P->best_cost;
 
-    search_run S = {P, cs->deadline, 0, EARLY_NODES, 0, 0, 0};
+    search_run S = {P, cs->deadline, 0, EARLY_NODES, 0, 0, 0, root, {0, 0}, 0, 0};
     if (root < P->best_cost) {
         double *root_u = VEL_ALLOC(double, P->nrows + 1);
         for (int i = 0; i < P->nrows; i++)
@@ -246,13 +285,20 @@ static void solve_block(const sparse_matrix *B, cover_search *cs, sparse_row *re
             cp_local_search(P, LONG_STEPS, LONG_PATIENCE, root, cs->deadline);
             if (root < P->best_cost)
                 cp_neighbourhood_search(P, NEIGHBOURHOOD_NODES, root, search_subtree, &S,
-                                        cs->deadline);
+                                        cs->deadline, &S.cursor);
             for (int i = 0; i < P->nrows; i++)
                 P->u[i] = root_u[i];
             S.node_limit = 0;
             S.capped = 0;
-            if (root < P->best_cost)
+            if (root < P->best_cost) {
+                S.helper = cp_build(B);
+                for (int i = 0; i < P->nrows; i++)
+                    S.helper->u[i] = root_u[i];
+                S.next_help = FIRST_HELP;
                 search(&S); /* stops at once when the walk met the deadline */
+                cp_free(S.helper);
+                S.helper = 0;
+            }
         }
         vel_free(root_u);
     }

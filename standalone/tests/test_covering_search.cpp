@@ -508,6 +508,7 @@ struct neighbourhood_probe {
     std::vector<uint32_t> bit;
     int calls;
     int bad_nodes;
+    std::vector<uint32_t> handed; /* the taken columns of each node */
 };
 
 long probe_subtree(cover_problem *P, long node_limit, void *ctx)
@@ -521,6 +522,7 @@ long probe_subtree(cover_problem *P, long node_limit, void *ctx)
             incumbent |= probe->bit[j];
     if ((taken & ~incumbent) || taken == incumbent || excluded || node_limit < 1)
         probe->bad_nodes++;
+    probe->handed.push_back(taken);
     uint32_t cover;
     if (restricted_cover(*probe->rows, taken, excluded, P->best_cost - 1, &cover)) {
         for (int j = 0; j < P->ncols; j++)
@@ -535,8 +537,9 @@ long probe_subtree(cover_problem *P, long node_limit, void *ctx)
    an exact search of each neighbourhood: it ends with a cover, smaller
    whenever it says so and usually the minimum, hands the search only
    nodes that keep part of the incumbent, and leaves the node as it found
-   it; it stops at its node budget and does nothing once the incumbent
-   meets the target. */
+   it; it stops at its node budget, does nothing once the incumbent meets
+   the target, and a call that goes on from the cursor of the one before
+   hands the nodes that one call with both budgets would have. */
 TEST_F(CoveringSearch, NeighbourhoodSearchKeepsACoverAndLeavesTheNode)
 {
     int reached = 0, cases = 0;
@@ -550,14 +553,15 @@ TEST_F(CoveringSearch, NeighbourhoodSearchKeepsACoverAndLeavesTheNode)
             sparse_matrix *A = matrix_of(rows, sh.cols);
             matrix_spec layout = contents(A);
             cover_problem *P = cp_build(A);
-            neighbourhood_probe probe = {&rows, std::vector<uint32_t>(P->ncols), 0, 0};
+            neighbourhood_probe probe = {&rows, std::vector<uint32_t>(P->ncols), 0, 0, {}};
             for (int j = 0; j < P->ncols; j++) {
                 probe.bit[j] = 1u << (P->col_number[j] - 1) / 3;
                 P->best[j] = 1;
             }
             P->best_cost = P->ncols;
 
-            int improved = cp_neighbourhood_search(P, 1000, 0, probe_subtree, &probe, 0);
+            cp_neighbourhood_cursor cursor = {0, 0};
+            int improved = cp_neighbourhood_search(P, 200, 0, probe_subtree, &probe, 0, &cursor);
             ints got;
             for (int j = 0; j < P->ncols; j++)
                 if (P->best[j])
@@ -576,13 +580,27 @@ TEST_F(CoveringSearch, NeighbourhoodSearchKeepsACoverAndLeavesTheNode)
             cases++;
 
             probe.calls = 0;
-            EXPECT_EQ(cp_neighbourhood_search(P, 1000, P->best_cost, probe_subtree, &probe, 0), 0);
+            cursor = {0, 0};
+            EXPECT_EQ(cp_neighbourhood_search(P, 1000, P->best_cost, probe_subtree, &probe, 0,
+                                              &cursor),
+                      0);
             EXPECT_EQ(probe.calls, 0) << where;
-            for (int j = 0; j < P->ncols; j++)
-                P->best[j] = 1;
-            P->best_cost = P->ncols;
-            cp_neighbourhood_search(P, 3, 0, probe_subtree, &probe, 0);
-            EXPECT_LE(probe.calls, 3) << where;
+
+            /* From a minimum cover nothing improves, so the nodes handed
+               depend on the cursor alone. */
+            if (P->best_cost == minimum && minimum > 1) {
+                probe.handed.clear();
+                cursor = {0, 0};
+                cp_neighbourhood_search(P, 7, 0, probe_subtree, &probe, 0, &cursor);
+                std::vector<uint32_t> once = probe.handed;
+                EXPECT_EQ(once.size(), 7u) << where;
+                probe.handed.clear();
+                cursor = {0, 0};
+                cp_neighbourhood_search(P, 3, 0, probe_subtree, &probe, 0, &cursor);
+                EXPECT_EQ(probe.handed.size(), 3u) << where;
+                cp_neighbourhood_search(P, 4, 0, probe_subtree, &probe, 0, &cursor);
+                EXPECT_EQ(probe.handed, once) << where;
+            }
             cp_free(P);
             sm_free(A);
         }
