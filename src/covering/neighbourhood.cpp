@@ -42,50 +42,63 @@ struct grow {
     char *col_seen; /* per column: its rows visited */
     char *row_seen; /* per row: its incumbent columns visited */
     int *queue;     /* the neighbourhood, in the order it grew */
+    int count;      /* its size so far */
+    int size;       /* the size it grows to */
     int *cols_seen; /* the columns and rows marked, to clear them */
     int *rows_seen;
+    int ncols_seen, nrows_seen;
 };
+
+/* The rows of column j not visited yet: their incumbent columns join the
+   neighbourhood while it has room. */
+void visit_rows_of(grow *G, int j)
+{
+    cover_problem *P = G->P;
+    for (int b = P->col_start[j]; b < P->col_start[j + 1] && G->count < G->size; b++) {
+        int r = P->col_rows[b];
+        if (G->row_seen[r])
+            continue;
+        G->row_seen[r] = 1;
+        G->rows_seen[G->nrows_seen++] = r;
+        for (int e = P->row_start[r]; e < P->row_start[r + 1] && G->count < G->size; e++) {
+            int d = P->row_cols[e];
+            if (P->best[d] && !G->freed[d]) {
+                G->freed[d] = 1;
+                G->queue[G->count++] = d;
+            }
+        }
+    }
+}
 
 /* Grow the neighbourhood of seed to size columns of the incumbent; returns
    its size (smaller when the seed's component of the incumbent is). */
 int grow_neighbourhood(grow *G, int seed, int size)
 {
     cover_problem *P = G->P;
-    int head = 0, count = 0, ncols = 0, nrows = 0;
-    G->queue[count++] = seed;
+    int head = 0;
+    G->count = G->ncols_seen = G->nrows_seen = 0;
+    G->size = size;
+    G->queue[G->count++] = seed;
     G->freed[seed] = 1;
-    while (head < count && count < size) {
+    while (head < G->count && G->count < size) {
         int c = G->queue[head++];
-        for (int k = P->col_start[c]; k < P->col_start[c + 1] && count < size; k++) {
+        for (int k = P->col_start[c]; k < P->col_start[c + 1] && G->count < size; k++) {
             int i = P->col_rows[k];
-            for (int a = P->row_start[i]; a < P->row_start[i + 1] && count < size; a++) {
+            for (int a = P->row_start[i]; a < P->row_start[i + 1] && G->count < size; a++) {
                 int j = P->row_cols[a];
                 if (G->col_seen[j])
                     continue;
                 G->col_seen[j] = 1;
-                G->cols_seen[ncols++] = j;
-                for (int b = P->col_start[j]; b < P->col_start[j + 1] && count < size; b++) {
-                    int r = P->col_rows[b];
-                    if (G->row_seen[r])
-                        continue;
-                    G->row_seen[r] = 1;
-                    G->rows_seen[nrows++] = r;
-                    for (int e = P->row_start[r]; e < P->row_start[r + 1] && count < size; e++) {
-                        int d = P->row_cols[e];
-                        if (P->best[d] && !G->freed[d]) {
-                            G->freed[d] = 1;
-                            G->queue[count++] = d;
-                        }
-                    }
-                }
+                G->cols_seen[G->ncols_seen++] = j;
+                visit_rows_of(G, j);
             }
         }
     }
-    for (int k = 0; k < ncols; k++)
+    for (int k = 0; k < G->ncols_seen; k++)
         G->col_seen[G->cols_seen[k]] = 0;
-    for (int k = 0; k < nrows; k++)
+    for (int k = 0; k < G->nrows_seen; k++)
         G->row_seen[G->rows_seen[k]] = 0;
-    return count;
+    return G->count;
 }
 
 } // namespace
@@ -95,13 +108,14 @@ int cp_neighbourhood_search(cover_problem *P, long node_budget, int target,
                             cp_neighbourhood_cursor *cursor)
 {
     int n = P->ncols, m = P->nrows;
-    grow G = {P,
-              VEL_ALLOC(char, n + 1),
-              VEL_ALLOC(char, n + 1),
-              VEL_ALLOC(char, m + 1),
-              VEL_ALLOC(int, n + 1),
-              VEL_ALLOC(int, n + 1),
-              VEL_ALLOC(int, m + 1)};
+    grow G = {};
+    G.P = P;
+    G.freed = VEL_ALLOC(char, n + 1);
+    G.col_seen = VEL_ALLOC(char, n + 1);
+    G.row_seen = VEL_ALLOC(char, m + 1);
+    G.queue = VEL_ALLOC(int, n + 1);
+    G.cols_seen = VEL_ALLOC(int, n + 1);
+    G.rows_seen = VEL_ALLOC(int, m + 1);
     for (int j = 0; j < n; j++)
         G.freed[j] = G.col_seen[j] = 0;
     for (int i = 0; i < m; i++)

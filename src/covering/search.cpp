@@ -123,6 +123,16 @@ struct search_run {
     long next_help;
 };
 
+/* A run of the search on P with nothing done yet. */
+static search_run new_run(cover_problem *P, int64_t deadline, long node_limit)
+{
+    search_run S = {};
+    S.P = P;
+    S.deadline = deadline;
+    S.node_limit = node_limit;
+    return S;
+}
+
 static void help_incumbent(search_run *S);
 
 /* Reduce and bound the current node.  Returns 1 with the node's bound in
@@ -208,7 +218,7 @@ static void search(search_run *S)
 static long search_subtree(cover_problem *P, long node_limit, void *ctx)
 {
     search_run *S = (search_run *)ctx;
-    search_run R = {P, S->deadline, 0, node_limit, 0, 0, 0, 0, {0, 0}, 0, 0};
+    search_run R = new_run(P, S->deadline, node_limit);
     search(&R);
     S->extra_nodes += R.nodes;
     return R.nodes;
@@ -275,7 +285,8 @@ static void solve_block(const sparse_matrix *B, cover_search *cs, sparse_row *re
     if (root > P->best_cost)
         root = P->best_cost;
 
-    search_run S = {P, cs->deadline, 0, EARLY_NODES, 0, 0, 0, root, {0, 0}, 0, 0};
+    search_run S = new_run(P, cs->deadline, EARLY_NODES);
+    S.root = root;
     if (root < P->best_cost) {
         double *root_u = VEL_ALLOC(double, P->nrows + 1);
         for (int i = 0; i < P->nrows; i++)

@@ -118,6 +118,33 @@ void state_masks(const cover_problem *P, const std::vector<uint32_t> &bit, uint3
     }
 }
 
+/* The mask bit of each local column of P: matrix column 3c + 1 is bit c. */
+std::vector<uint32_t> column_bits(const cover_problem *P)
+{
+    std::vector<uint32_t> bit(P->ncols);
+    for (int j = 0; j < P->ncols; j++)
+        bit[j] = 1u << (P->col_number[j] - 1) / 3;
+    return bit;
+}
+
+/* Make every column P's incumbent. */
+void incumbent_of_every_column(cover_problem *P)
+{
+    for (int j = 0; j < P->ncols; j++)
+        P->best[j] = 1;
+    P->best_cost = P->ncols;
+}
+
+/* P's incumbent in the caller's column numbers. */
+ints incumbent_columns(const cover_problem *P)
+{
+    ints got;
+    for (int j = 0; j < P->ncols; j++)
+        if (P->best[j])
+            got.push_back(P->col_number[j]);
+    return got;
+}
+
 const shape shapes[] = {
     {4, 4, 50, 1, 0},   {8, 8, 30, 1, 2},   {12, 10, 25, 1, 3}, {16, 12, 30, 2, 2},
     {20, 14, 20, 1, 4}, {24, 16, 25, 2, 4}, {30, 18, 15, 3, 5}, {28, 20, 20, 1, 6},
@@ -192,10 +219,7 @@ TEST_F(CoveringSearch, NodeBoundsAndFixingNeverCutAMinimum)
             std::vector<uint32_t> rows = random_rows(sh, rng);
             sparse_matrix *A = matrix_of(rows, sh.cols);
             cover_problem *P = cp_build(A);
-            /* Local column j is matrix column 3c + 1, bit c of the masks. */
-            std::vector<uint32_t> bit(P->ncols);
-            for (int j = 0; j < P->ncols; j++)
-                bit[j] = 1u << (P->col_number[j] - 1) / 3;
+            std::vector<uint32_t> bit = column_bits(P);
             cp_init_multipliers(P);
             for (int trial = 0; trial < 12; trial++) {
                 std::string where = std::to_string(sh.rows) + "x" + std::to_string(sh.cols) +
@@ -442,14 +466,9 @@ TEST_F(CoveringSearch, LocalSearchKeepsACoverAndNeverWorsensIt)
             sparse_matrix *A = matrix_of(rows, sh.cols);
             matrix_spec layout = contents(A);
             cover_problem *P = cp_build(A);
-            for (int j = 0; j < P->ncols; j++)
-                P->best[j] = 1;
-            P->best_cost = P->ncols;
+            incumbent_of_every_column(P);
             cp_local_search(P, 5000, 50, 0, 0);
-            ints got;
-            for (int j = 0; j < P->ncols; j++)
-                if (P->best[j])
-                    got.push_back(P->col_number[j]);
+            ints got = incumbent_columns(P);
             EXPECT_EQ((int)got.size(), P->best_cost);
             EXPECT_TRUE(covers(layout, got));
             EXPECT_GE(P->best_cost, minimum);
@@ -553,19 +572,12 @@ TEST_F(CoveringSearch, NeighbourhoodSearchKeepsACoverAndLeavesTheNode)
             sparse_matrix *A = matrix_of(rows, sh.cols);
             matrix_spec layout = contents(A);
             cover_problem *P = cp_build(A);
-            neighbourhood_probe probe = {&rows, std::vector<uint32_t>(P->ncols), 0, 0, {}};
-            for (int j = 0; j < P->ncols; j++) {
-                probe.bit[j] = 1u << (P->col_number[j] - 1) / 3;
-                P->best[j] = 1;
-            }
-            P->best_cost = P->ncols;
+            neighbourhood_probe probe = {&rows, column_bits(P), 0, 0, {}};
+            incumbent_of_every_column(P);
 
             cp_neighbourhood_cursor cursor = {0, 0};
             int improved = cp_neighbourhood_search(P, 200, 0, probe_subtree, &probe, 0, &cursor);
-            ints got;
-            for (int j = 0; j < P->ncols; j++)
-                if (P->best[j])
-                    got.push_back(P->col_number[j]);
+            ints got = incumbent_columns(P);
             EXPECT_EQ((int)got.size(), P->best_cost) << where;
             EXPECT_TRUE(covers(layout, got)) << where;
             EXPECT_GE(P->best_cost, minimum) << where;
