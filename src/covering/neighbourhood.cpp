@@ -116,32 +116,33 @@ int cp_neighbourhood_search(cover_problem *P, long node_budget, int target,
     G.queue = VEL_ALLOC(int, n + 1);
     G.cols_seen = VEL_ALLOC(int, n + 1);
     G.rows_seen = VEL_ALLOC(int, m + 1);
-    for (int j = 0; j < n; j++)
-        G.freed[j] = G.col_seen[j] = 0;
-    for (int i = 0; i < m; i++)
-        G.row_seen[i] = 0;
-    int *seeds = VEL_ALLOC(int, n + 1);
+    int *members = VEL_ALLOC(int, n + 1); /* the incumbent's columns */
     const int sizes = (int)(sizeof PERCENT / sizeof PERCENT[0]);
-    int start_cost = P->best_cost;
+    int start_cost = P->best_cost, listed_cost = -1, count = 0;
     long nodes = 0;
     int s = cursor->size % sizes, k = cursor->seed;
     while (P->best_cost > target && nodes < node_budget &&
            !(deadline > 0 && vel_cpu_time() >= deadline)) {
-        /* The seeds of this size: every stride-th incumbent column, from
-           the seed-th. */
-        int count = 0;
-        for (int j = 0; j < n; j++)
-            if (P->best[j])
-                seeds[count++] = j;
+        /* The incumbent changes only by getting smaller: its columns are
+           listed again when its size has changed. */
+        if (P->best_cost != listed_cost) {
+            count = 0;
+            for (int j = 0; j < n; j++)
+                if (P->best[j])
+                    members[count++] = j;
+            listed_cost = P->best_cost;
+        }
         if (count == 0)
             break;
+        /* The seeds of this size: every stride-th incumbent column, from
+           the seed-th. */
         int stride = (count + SEEDS - 1) / SEEDS;
         if (k * stride >= count) {
             s = (s + 1) % sizes; /* this size is done: the next one */
             k = 0;
             continue;
         }
-        int seed = seeds[k++ * stride];
+        int seed = members[k++ * stride];
         int size = grow_neighbourhood(&G, seed, (int)((long)P->best_cost * PERCENT[s] / 100) + 1);
         int mark = P->trail_len;
         for (int j = 0; j < n; j++)
@@ -155,7 +156,7 @@ int cp_neighbourhood_search(cover_problem *P, long node_budget, int target,
     }
     cursor->size = s;
     cursor->seed = k;
-    vel_free(seeds);
+    vel_free(members);
     vel_free(G.freed);
     vel_free(G.col_seen);
     vel_free(G.row_seen);
