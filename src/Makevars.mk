@@ -3,14 +3,14 @@ VEL_SOURCES = \
     covering/bound.cpp \
     covering/check.cpp \
     covering/cols.cpp \
-    covering/dominated.cpp \
     covering/dominance.cpp \
+    covering/dominated.cpp \
     covering/gimpel.cpp \
     covering/indep.cpp \
     covering/local.cpp \
     covering/matrix.cpp \
-    covering/neighbourhood.cpp \
     covering/mincov.cpp \
+    covering/neighbourhood.cpp \
     covering/partition.cpp \
     covering/pool.cpp \
     covering/primal.cpp \
@@ -42,6 +42,7 @@ VEL_SOURCES = \
     host/alloc.cpp \
     host/fatal.cpp \
     host/interrupt.cpp \
+    host/message.cpp \
     host/stream.cpp \
     host/system.cpp \
     pla/check.cpp \
@@ -55,7 +56,7 @@ VEL_SOURCES = \
     pla/unravel_pla.cpp \
     pla/words.cpp \
     pla/write.cpp \
-    run/options.cpp \
+    run/context.cpp \
     run/stats.cpp \
     unate/complement.cpp \
     unate/count.cpp \

@@ -20,6 +20,7 @@
 
 #include "../src/entry/entry.h"
 #include "../src/host/host.h"
+#include "../src/run/options.h"
 
 static volatile sig_atomic_t got_sigint = 0;
 
@@ -33,6 +34,7 @@ static void on_sigint(int sig)
 static const char help_text[] =
     "usage: velmin MODE FILE\n"
     "       velmin --help\n"
+    "       velmin --options   (the environment variables as a Markdown table)\n"
     "\n"
     "Reads the PLA file FILE, runs MODE on it and writes the result to\n"
     "veltemp.out in the current directory (one PLA per solution, separated by\n"
@@ -48,26 +50,74 @@ static const char help_text[] =
     "  echo        the input read, checked and written back with its ON-set,\n"
     "              don't-care set and OFF-set\n"
     "\n"
-    "Environment variables (the switches are on when set, to any value, also\n"
-    "empty):\n"
-    "  VEL_VERBOSE_DEBUG  the input summary, a trace line per step and the\n"
-    "                     timing report\n"
-    "  VEL_EXACT_COVER    exact covering in qm, multi-min and multi-full\n"
-    "                     (without it their covering is heuristic)\n"
-    "  VEL_TIME_LIMIT     seconds (decimals allowed) a run may take; unset, no\n"
-    "                     limit\n"
-    "  VEL_REPORT_PROOF   a \"# proof:\" line before each solution: proven\n"
-    "                     minimum, best found with a lower bound, or none\n"
-    "  VEL_PROVE_MINIMUM  velmin only: after the heuristic, cover the primes\n"
-    "                     exactly within VEL_TIME_LIMIT and keep the better\n"
-    "  VEL_KEEP_MV        write covers as found: a cube holding several values\n"
-    "                     of a multiple-valued input stays one cube, its values\n"
-    "                     written as one 0 or 1 each\n";
+    "Environment variables:\n";
+
+/* The environment variables, from the option table: each with its rule
+   and its description, wrapped at 78 columns under a 21-column margin. */
+static void print_variables(void)
+{
+    const int margin = 21, width = 78;
+    for (int i = 0; i < OPTION_COUNT; i++) {
+        const option_spec *o = &option_table[i];
+        char text[640];
+        if (o->kind == OPT_COUNT && o->dflt > 0)
+            snprintf(text, sizeof text, "(a whole number from %.0f, default %.0f) %s", o->lo,
+                     o->dflt, o->help);
+        else if (o->kind == OPT_COUNT)
+            snprintf(text, sizeof text, "(a whole number from %.0f) %s", o->lo, o->help);
+        else if (o->kind == OPT_SECONDS)
+            snprintf(text, sizeof text, "(seconds, at least %.0f) %s", o->lo, o->help);
+        else
+            snprintf(text, sizeof text, "(set to any value, also empty) %s", o->help);
+        int col = printf("  %-*s", margin - 3, o->variable);
+        if (col > margin - 1) {
+            printf("\n%*s", margin - 1, "");
+            col = margin - 1;
+        }
+        const char *w = text;
+        while (*w != '\0') {
+            size_t len = strcspn(w, " ");
+            if (col + 1 + (int)len > width) {
+                printf("\n%*s", margin - 1, "");
+                col = margin - 1;
+            }
+            col += printf(" %.*s", (int)len, w);
+            w += len;
+            while (*w == ' ')
+                w++;
+        }
+        printf("\n");
+    }
+}
+
+/* The option table as rows of a Markdown table (variable, kind, default,
+   description), as the README shows them. */
+static void print_option_rows(void)
+{
+    for (int i = 0; i < OPTION_COUNT; i++) {
+        const option_spec *o = &option_table[i];
+        char kind[96];
+        if (o->kind == OPT_COUNT && o->dflt > 0)
+            snprintf(kind, sizeof kind, "whole number from %.0f; default %.0f", o->lo, o->dflt);
+        else if (o->kind == OPT_COUNT)
+            snprintf(kind, sizeof kind, "whole number from %.0f", o->lo);
+        else if (o->kind == OPT_SECONDS)
+            snprintf(kind, sizeof kind, "seconds, at least %.0f", o->lo);
+        else
+            snprintf(kind, sizeof kind, "switch");
+        printf("| `%s` | %s | %s |\n", o->variable, kind, o->help);
+    }
+}
 
 int main(int argc, char **argv)
 {
     if (argc == 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
         fputs(help_text, stdout);
+        print_variables();
+        return 0;
+    }
+    if (argc == 2 && strcmp(argv[1], "--options") == 0) {
+        print_option_rows();
         return 0;
     }
     if (argc != 3) {

@@ -29,7 +29,7 @@
 #include "../../src/heuristic/heuristic.h"
 #include "../../src/host/host.h"
 #include "../../src/pla/pla.h"
-#include "../../src/run/options.h"
+#include "../../src/run/context.h"
 
 static void write_lp(const sparse_matrix *A, const char *path)
 {
@@ -79,7 +79,7 @@ int main(int argc, char **argv)
     int use_new = strcmp(argv[1], "new") == 0;
     if (setjmp(ex_buf__) != 0)
         return 1;
-    options_reset(0);
+    run_defaults(vel_run);
     FILE *fp = vel_fopen(argv[2], "r");
     PLA *pla = 0;
     if (!fp || read_pla(fp, 1, 1, TYPE_F | TYPE_D, &pla) == -1) {

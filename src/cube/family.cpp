@@ -24,7 +24,7 @@ static set_family *sf_free_list = 0;
 static int family_capacity(long long n)
 {
     if (n > INT_MAX)
-        fatal("set family exceeds the largest possible capacity");
+        fatal(MSG_FAMILY_TOO_LARGE);
     return (int)n;
 }
 
@@ -118,7 +118,7 @@ void sf_delset(set_family *A, int i)
 set_family *sf_join(set_family *A, set_family *B)
 {
     if (A->sf_size != B->sf_size)
-        fatal("sf_join: sf_size mismatch");
+        fatal_text(MSG_INTERNAL_FAMILY_WIDTH, "sf_join: sf_size mismatch");
     set_family *R = sf_new(family_capacity((long long)A->count + B->count), A->sf_size);
     size_t asize = (size_t)A->count * (size_t)A->words_per_set;
     size_t bsize = (size_t)B->count * (size_t)B->words_per_set;
@@ -134,7 +134,7 @@ set_family *sf_join(set_family *A, set_family *B)
 set_family *sf_append(set_family *A, set_family *B)
 {
     if (A->sf_size != B->sf_size)
-        fatal("sf_append: sf_size mismatch");
+        fatal_text(MSG_INTERNAL_FAMILY_WIDTH, "sf_append: sf_size mismatch");
     A->capacity = family_capacity((long long)A->count + B->count);
     A->data = VEL_REALLOC(word_t, A->data, family_words(A->capacity, A->words_per_set));
     size_t asize = (size_t)A->count * (size_t)A->words_per_set;

@@ -37,7 +37,7 @@ void cube_setup(void)
 {
     const int nv = cube.num_vars, nb = cube.num_binary_vars;
     if (nb < 0 || nb > nv)
-        fatal("cube size is silly, error in .i/.o or .mv");
+        fatal(MSG_READ_CUBE_TOO_LARGE);
 
     long long parts = 0;
     for (int v = 0; v < nv; v++) {

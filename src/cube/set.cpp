@@ -31,7 +31,7 @@ void set_check_parts(long long n)
     if (n > SET_MAX_PARTS) {
         char msg[80];
         snprintf(msg, sizeof msg, "set of %lld parts exceeds the limit of %d", n, SET_MAX_PARTS);
-        fatal(msg);
+        fatal_text(MSG_SET_TOO_LARGE, msg);
     }
 }
 

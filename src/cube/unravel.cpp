@@ -29,7 +29,7 @@ static int expansion(set p, int start, int end)
         int g = var_parts_in(p, v);
         if (g > 1) {
             if (e > UNRAVEL_LIMIT / g)
-                fatal("unreasonable expansion in unravel");
+                fatal(MSG_UNRAVEL_TOO_LARGE);
             e *= g;
         }
     }
@@ -70,7 +70,7 @@ set_family *unravel_range(set_family *B, int start, int end)
     {
         total += expansion(p, start, end);
         if (total > 0x7fffffff)
-            fatal("unreasonable expansion in unravel");
+            fatal(MSG_UNRAVEL_TOO_LARGE);
     }
 
     set_family *R = sf_new((int)total, cube.num_parts);
@@ -120,7 +120,7 @@ static int srmv_expansion(set p)
         if (srmv_splits(p, v)) {
             int g = var_parts_in(p, v);
             if (e > UNRAVEL_LIMIT / g)
-                fatal("unreasonable expansion in unravel");
+                fatal(MSG_UNRAVEL_TOO_LARGE);
             e *= g;
         }
     }
@@ -137,7 +137,7 @@ set_family *unravel_srmv(set_family *B)
     {
         total += srmv_expansion(p);
         if (total > 0x7fffffff)
-            fatal("unreasonable expansion in unravel");
+            fatal(MSG_UNRAVEL_TOO_LARGE);
     }
 
     /* One pass over the cubes, each written out at once in the order of a

@@ -34,7 +34,7 @@
 #include "../host/host.h"
 #include "../pla/pla.h"
 #include "../pla/symbolic.h"
-#include "../run/options.h"
+#include "../run/context.h"
 #include "../run/stats.h"
 #include "../unate/unate.h"
 
@@ -53,6 +53,7 @@ static void vel_reset_state(void)
     sm_forget();
     cube_forget();
     complement_forget();
+    run_forget();
 }
 
 static int last_status;
@@ -86,7 +87,10 @@ struct run_state {
     int *found_cubes;
 };
 
-static void begin_run(run_state *run)
+/* Start from nothing: the remains of an aborted call released, every
+   option at its default and then as the environment sets it.  Returns 0
+   after the message when a variable's value is refused. */
+static int begin_run(run_state *run)
 {
     vel_close_open_streams();
     if (vel_alloc_count() != 0)
@@ -94,16 +98,13 @@ static void begin_run(run_state *run)
     vel_interrupt_begin();
     run->start = util_cpu_time();
     init_runtime();
-    int debug = vel_getenv("VEL_VERBOSE_DEBUG") != 0;
-    options_reset(debug);
-    /* "VEL_KEEP_MV" (any value): write the covers as found.  Multiple-valued
-       inputs keep every value a cube holds, written as one "0" or "1" per
-       value under positive sizes, instead of being unravelled into one cube
-       per value and written by value names. */
-    if (vel_getenv("VEL_KEEP_MV") != 0)
-        single_row_mv = 0;
-    if (debug)
+    run_defaults(vel_run);
+    vel_run->start = run->start;
+    if (vel_getenv(option_table[OPTION_verbose].variable) != 0)
         vel_printf("# %s\n", banner);
+    int ok = run_read_environment(vel_run);
+    run_derive_flags(vel_run);
+    return ok;
 }
 
 static char *copy_string(const char *s)
@@ -122,13 +123,13 @@ static int read_input(run_state *run, const char *path)
     FILE *fp = vel_fopen_input(path, &not_regular);
     if (fp == 0) {
         if (not_regular)
-            vel_printf("Unable to open %s: not a regular file\n", path);
+            vel_message(MSG_INPUT_NOT_REGULAR, 0, "Unable to open %s: not a regular file\n", path);
         else
-            vel_printf("Unable to open %s\n", path);
+            vel_message(MSG_INPUT_OPEN, 0, "Unable to open %s\n", path);
         return 0;
     }
     if (read_pla(fp, 1, 1, TYPE_F | TYPE_D, &run->pla) == -1) {
-        vel_printf("Unable to process truth table in file %s\n", path);
+        vel_message(MSG_INPUT_NO_CUBES, 0, "Unable to process truth table in file %s\n", path);
         vel_fclose(fp);
         return 0;
     }
@@ -136,7 +137,7 @@ static int read_input(run_state *run, const char *path)
     vel_fclose(fp);
     if (check_consistency(run->pla, 0) != 0)
         return 0;
-    if (summary || trace)
+    if (vel_run->summary || vel_run->trace)
         PLA_summary(run->pla);
     return 1;
 }
@@ -163,32 +164,23 @@ static set_family *off_set_of(PLA *P)
     return P->off_set_omitted ? 0 : P->off_set;
 }
 
-/* The run's time limit from "VEL_TIME_LIMIT" (seconds, decimals allowed)
-   as a deadline on the processor clock; 0 when the variable is not set.
-   Returns 0 after a message when its value is not a number of seconds. */
-static int read_time_limit(run_state *run)
+/* The run's time limit as a deadline on the processor clock; a limit also
+   asks for the proof lines. */
+static void set_deadline(run_state *run)
 {
-    const char *text = vel_getenv("VEL_TIME_LIMIT");
+    run->report_proof = vel_run->report_proof;
     run->proof.deadline = 0;
-    if (text == 0)
-        return 1;
-    char *end = 0;
-    double secs = strtod(text, &end);
-    while (end != 0 && end != text && isspace((unsigned char)*end))
-        end++;
-    if (end == text || *end != '\0' || !(secs >= 0) || secs > 1e9) {
-        vel_printf("VEL_TIME_LIMIT must be a number of seconds, not \"%s\"\n", text);
-        return 0;
-    }
-    run->proof.deadline = run->start + (int64_t)(secs * 1e6) + 1;
+    if (vel_run->time_limit < 0)
+        return;
+    run->proof.deadline = run->start + (int64_t)(vel_run->time_limit * 1e6) + 1;
+    vel_run->deadline = run->proof.deadline;
     run->report_proof = 1;
-    return 1;
 }
 
 static void run_exact(run_state *run, int max_extra_solutions, int grow_essentials)
 {
     PLA *P = run->pla;
-    int exact_cover = vel_getenv("VEL_EXACT_COVER") != 0;
+    int exact_cover = vel_run->exact_cover;
     set_family *result = minimize_exact(P->on_set, P->dc_set, off_set_of(P), exact_cover,
                                         max_extra_solutions, grow_essentials, &run->proof);
     run->searched = exact_cover;
@@ -202,7 +194,7 @@ static void run_velmin(run_state *run)
 {
     PLA *P = run->pla;
     P->on_set = velmin(P->on_set, P->dc_set, off_set_of(P));
-    if (vel_getenv("VEL_PROVE_MINIMUM") == 0 ||
+    if (!vel_run->prove_minimum ||
         (run->proof.deadline > 0 && vel_cpu_time() >= run->proof.deadline))
         return;
     P->on_set =
@@ -261,14 +253,14 @@ static int run_mode(run_state *run, const char *mode)
         run_exact(run, 49, 0);
     } else if (strcmp(mode, "echo") == 0) {
         if (P->off_set_omitted) {
-            vel_printf("The OFF-set is too large to build, so echo writes nothing\n");
+            vel_message(MSG_ECHO_OFF_SET_TOO_LARGE, 0, "%s\n", vel_message_text(MSG_ECHO_OFF_SET_TOO_LARGE));
             return 0;
         }
         run->output_type = TYPE_F | TYPE_D | TYPE_R;
         run->must_verify = 0;
         run->report_proof = 0;
     } else {
-        vel_printf("Unknown option %s\n", mode);
+        vel_message(MSG_MODE_UNKNOWN, 0, "Unknown option %s\n", mode);
         return 0;
     }
     return 1;
@@ -276,9 +268,9 @@ static int run_mode(run_state *run, const char *mode)
 
 static void report(run_state *run, const char *mode)
 {
-    if (trace)
+    if (vel_run->trace)
         runtime();
-    if (summary || trace)
+    if (vel_run->summary || vel_run->trace)
         print_trace(run->pla->on_set, mode, util_cpu_time() - run->start);
 }
 
@@ -291,8 +283,8 @@ static void write_output(run_state *run, const char *mode)
     set_family *first = P->on_set;
     FILE *fp = vel_fopen_replacing(output_name);
     if (fp == 0) {
-        vel_printf("Unable to open %s\n", output_name);
-        vel_printf("Failed to write truth table for mode  %s\n", mode);
+        vel_message(MSG_OUTPUT_OPEN, 0, "Unable to open %s\n", output_name);
+        vel_message(MSG_OUTPUT_FAILED, 0, "Failed to write truth table for mode  %s\n", mode);
         return;
     }
     fprintf(fp, "# Truth table generated by vel_R\n");
@@ -302,7 +294,7 @@ static void write_output(run_state *run, const char *mode)
     int i = 0;
     for (set_family *F = first; F != 0; F = F->next_family, i++) {
         if (run->must_verify && verify(F, run->saved_on_set, P->dc_set) != 0) {
-            vel_printf(" SOLUTION %d did not verify!\n", i);
+            vel_message(MSG_SOLUTION_NOT_VERIFIED, 0, " SOLUTION %d did not verify!\n", i);
             P->on_set = last_written != 0 ? last_written : first;
             check_consistency(P, 1);
             failed = 1;
@@ -327,7 +319,7 @@ static void write_output(run_state *run, const char *mode)
     if (!failed)
         return;
     last_status |= VEL_STATUS_FAILED;
-    vel_printf("Failed to write truth table for mode  %s\n", mode);
+    vel_message(MSG_OUTPUT_FAILED, 0, "Failed to write truth table for mode  %s\n", mode);
 }
 
 static void release_run(run_state *run)
@@ -356,18 +348,19 @@ static void run_call(void *data)
 {
     const call_args *args = (const call_args *)data;
     if (setjmp(ex_buf__) != 0) {
-        vel_printf("Call to velmin finished with errors.\n");
+        vel_message(MSG_RUN_ABORTED, 0, "%s\n", vel_message_text(MSG_RUN_ABORTED));
         unwind_run();
         memset(&run, 0, sizeof run);
         return;
     }
     memset(&run, 0, sizeof run);
+    vel_log_clear();
     last_status = VEL_STATUS_FAILED;
-    begin_run(&run);
-    run.report_proof = vel_getenv("VEL_REPORT_PROOF") != 0;
-    if (read_time_limit(&run) && read_input(&run, args->path) && run_mode(&run, args->mode)) {
+    int options_ok = begin_run(&run);
+    set_deadline(&run);
+    if (options_ok && read_input(&run, args->path) && run_mode(&run, args->mode)) {
         count_found_cubes(&run);
-        if (single_row_mv)
+        if (vel_run->single_row_mv)
             unravel_srmv_PLA(run.pla, run.output_type);
         report(&run, args->mode);
         write_output(&run, args->mode);

@@ -32,12 +32,12 @@
 #include "../covering/sparse.h"
 #include "../heuristic/heuristic.h"
 #include "../host/host.h"
-#include "../run/options.h"
+#include "../run/context.h"
 #include "../run/stats.h"
 
 static void exact_trace(set_family *F, const char *name, int64_t start)
 {
-    if (trace) print_trace(F, name, util_cpu_time() - start);
+    if (vel_run->trace) print_trace(F, name, util_cpu_time() - start);
 }
 
 /* True when A and B hold the same cubes, in whatever order. */
@@ -80,28 +80,18 @@ static set_family *exact_solution(set_family *E, set_family *P, sparse_row *chos
 static sparse_row *columns_of_cover(set_family *H, set_family *E, set_family *Rp, const int *Rp_pos,
                                     const sparse_matrix *table);
 
-/* The loop runs silently, and the run's totals of calls and times are
-   left as they were, so that traces and summaries show only what the exact
-   mode itself did. */
+/* The loop runs as a nested run: silently, charging timing tables of its
+   own, so that traces and summaries show only what the exact mode itself
+   did. */
 sparse_row *exact_seed_cover(void *ctx)
 {
     exact_seed *src = (exact_seed *)ctx;
-    int saved_trace = trace, saved_summary = summary, saved_verbose = verbose_debug;
-    int64_t saved_time[TIME_COUNT];
-    long saved_calls[TIME_COUNT];
-    for (int i = 0; i < TIME_COUNT; i++) {
-        saved_time[i] = total_time[i];
-        saved_calls[i] = total_calls[i];
-    }
-    trace = summary = verbose_debug = 0;
+    int64_t time[TIME_COUNT] = {};
+    long calls[TIME_COUNT] = {};
+    run_context nested;
+    run_context *outer = run_enter_nested(&nested, time, calls);
     set_family *H = velmin(sf_save(src->F), src->D, src->R);
-    trace = saved_trace;
-    summary = saved_summary;
-    verbose_debug = saved_verbose;
-    for (int i = 0; i < TIME_COUNT; i++) {
-        total_time[i] = saved_time[i];
-        total_calls[i] = saved_calls[i];
-    }
+    run_leave(outer);
     sparse_row *cover = columns_of_cover(H, src->E, src->Rp, src->Rp_pos, src->table);
     sf_free(H);
     return cover;
@@ -135,7 +125,8 @@ static sparse_row *solve_table(const sparse_matrix *table, int heuristic, const 
     }
     if (cs.stopped) {
         proof->stopped = 1;
-        vel_printf("Time limit reached: best cover found has %d cubes, lower bound %d\n",
+        vel_message(MSG_TIME_LIMIT_REACHED, 0,
+                    "Time limit reached: best cover found has %d cubes, lower bound %d\n",
                    n_essential + cover->count, n_essential + cs.lower_bound);
     }
     return cover;
@@ -211,7 +202,7 @@ set_family *minimize_exact(set_family *F, set_family *D, set_family *R, int exac
         }
 
         set_family *S = exact_solution(E, P, prev, in_essentials);
-        if (R && !skip_make_sparse)
+        if (R && !vel_run->skip_make_sparse)
             S = make_sparse(S, D, R);
         if (!first) {
             first = last = S;
@@ -290,7 +281,7 @@ set_family *minimize_from_cover(set_family *H, set_family *F, set_family *D, set
 
     char *in_essentials = VEL_ALLOC(char, P->count + 1);
     set_family *S = exact_solution(E, P, cover, in_essentials);
-    if (R && !skip_make_sparse)
+    if (R && !vel_run->skip_make_sparse)
         S = make_sparse(S, D, R);
     if (S->count < H->count) {
         sf_free(H);

@@ -22,26 +22,23 @@
  *
  * A wide function can have far more primes than any table could hold.
  * When the primes of the function, or of a cofactor on the way, number
- * more than PRIMES_BOUND, the run stops with a message that points to mode
+ * more than the run's primes_bound (500000), the run stops with a message that points to mode
  * "velmin", which needs no primes.  The environment variable
- * VEL_TEST_PRIMES_BOUND, when set to a positive number, replaces the bound;
+ * VEL_TEST_PRIMES_BOUND, a positive number, replaces the bound;
  * it exists for the tests.
  */
 #include "exact.h"
 
+#include "../run/context.h"
+
 #include <cstdlib>
 
 #define CONSENSUS_BATCH 500
-#define PRIMES_BOUND 500000
 
 static void check_primes_bound(set_family *primes)
 {
-    long bound = PRIMES_BOUND;
-    const char *test = vel_getenv("VEL_TEST_PRIMES_BOUND");
-    if (test != 0 && atol(test) > 0)
-        bound = atol(test);
-    if (primes->count > bound)
-        fatal("too many primes for an exact mode; mode \"velmin\" needs none");
+    if (primes->count > vel_run->primes_bound)
+        fatal(MSG_TOO_MANY_PRIMES);
 }
 
 static set_family *primes_merge(set_family *Tl, set_family *Tr, set cl, set cr);

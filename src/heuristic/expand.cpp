@@ -47,7 +47,7 @@
 #include "heuristic.h"
 
 #include "../covering/mincov.h"
-#include "../run/options.h"
+#include "../run/context.h"
 
 #include <cstdlib>
 
@@ -134,7 +134,7 @@ void essen_parts_columns(part_columns *BB, part_columns *CC, set RAISE, set FREE
 {
     set xlower = set_clear(cube.scratch[0], cube.num_parts);
     if (!pcol_lower(BB, RAISE, xlower, true))
-        fatal("ON-set and OFF-set are not orthogonal");
+        fatal(MSG_INTERNAL_NOT_ORTHOGONAL);
     if (!setp_empty(xlower)) {
         set_diff(FREESET, FREESET, xlower);
         elim_lowering_columns(BB, CC, RAISE, FREESET);
@@ -385,21 +385,17 @@ static void expand1_columns(part_columns *BB, part_columns *CC, column_word *ope
    part b holds c plus b.  Then the OFF-set inside UPPER alone is built, the
    complement of C cofactored by UPPER, and the ordinary expansion runs
    against it with the parts outside UPPER held low; that local OFF-set is
-   released at once.  Each local complement is bounded by LOCAL_OFF_BOUND
-   cubes (VEL_TEST_LOCAL_OFF_BOUND, a positive number, replaces the bound;
+   released at once.  Each local complement is bounded by the run's
+   local_off_bound cubes (20000 unless VEL_TEST_LOCAL_OFF_BOUND sets it;
    it exists for the tests, which send small functions down the greedy
    path with it).  Past it, c grows greedily instead: it takes in, one by one, the
    candidates inside UPPER that leave it an implicant, then the free parts
    of UPPER one by one.  Either way the result is prime: a part left out was
    refused against a cube inside the result. */
 
-/* The bound, in cubes, on the OFF-set built inside one expansion. */
-#define LOCAL_OFF_BOUND 20000
-
 void care_open(care_cover *K, set_family *C)
 {
-    const char *test = vel_getenv("VEL_TEST_LOCAL_OFF_BOUND");
-    K->off_bound = test != 0 && atol(test) > 0 ? atol(test) : LOCAL_OFF_BOUND;
+    K->off_bound = vel_run->local_off_bound;
     K->list = cube1list(C);
     K->columns = cubelist_columns(K->list);
 }
@@ -565,7 +561,7 @@ static void expand1_care(care_cover *K, part_columns *CC, column_word *open, set
    cover K. */
 static set_family *expand_walk(set_family *F, set_family *R, care_cover *K, int nonsparse)
 {
-    F = use_random_order ? random_order(F) : mini_sort(F, ascend);
+    F = vel_run->use_random_order ? random_order(F) : mini_sort(F, ascend);
 
     int n = cube.num_parts;
     set RAISE = set_new(n), FREESET = set_new(n), UPPER = set_new(n);

@@ -34,7 +34,7 @@
  */
 #include "heuristic.h"
 
-#include "../run/options.h"
+#include "../run/context.h"
 #include "../unate/unate.h"
 
 static set_family *all_primes_care(set_family *G, set_family *F, set_family *D);
@@ -69,7 +69,7 @@ set_family *super_gasp(set_family *F, set_family *D, set_family *R, cost_record 
 
     start = util_cpu_time();
     set_family *H = sf_dupl(sf_append(F, G1));
-    if (trace)
+    if (vel_run->trace)
         print_trace(H, "NEWPRIMES", util_cpu_time() - start);
 
     start = util_cpu_time();
@@ -88,7 +88,7 @@ set_family *reduce_gasp(set_family *F, set_family *D)
         if (setp_empty(u)) {
             set_free(u);
             cubelist_free(FD);
-            fatal("empty reduction in reduce_gasp, shouldn't happen");
+            fatal(MSG_INTERNAL_EMPTY_REDUCTION);
         }
         if (setp_equal(u, p)) {
             G = sf_addset(G, p);

@@ -30,7 +30,7 @@
  */
 #include "heuristic.h"
 
-#include "../run/options.h"
+#include "../run/context.h"
 #include "../unate/unate.h"
 
 /* Unwrap only covers small enough for the split to stay cheap. */
@@ -41,7 +41,7 @@
    asserts every output, and the split stays small. */
 static bool unwrap_wanted(const cost_record *cost)
 {
-    if (!unwrap_onset || cube.output_var < 0)
+    if (!vel_run->unwrap_onset || cube.output_var < 0)
         return false;
     int v = cube.num_vars - 1;
     int outputs = cube.part_last[v] - cube.part_first[v] + 1;
@@ -74,7 +74,7 @@ static set_family *velmin_improve(set_family *F, set_family *D, set_family *R,
         } while (cost->cubes < best.cubes);
 
         copy_cost(cost, &best);
-        if (use_super_gasp) {
+        if (vel_run->use_super_gasp) {
             F = super_gasp(F, D, R, cost);
             again = cost->cubes < best.cubes;
         } else {
@@ -93,10 +93,10 @@ static set_family *velmin_attempt(set_family *F, set_family *D1, set_family *R)
     set_family *D = sf_save(D1);
     int64_t start;
 
-    if (recompute_onset) {
+    if (vel_run->recompute_onset) {
         start = util_cpu_time();
         set_family *G = simplify(cube1list(F));
-        if (trace)
+        if (vel_run->trace)
             print_trace(G, "SIMPLIFY   ", util_cpu_time() - start);
         sf_free(F);
         F = G;
@@ -106,7 +106,7 @@ static set_family *velmin_attempt(set_family *F, set_family *D1, set_family *R)
     if (unwrap_wanted(&cost)) {
         start = util_cpu_time();
         F = sf_contain(unravel(F, cube.num_vars - 1));
-        if (trace)
+        if (vel_run->trace)
             print_trace(F, "SETUP      ", util_cpu_time() - start);
     }
 
@@ -122,9 +122,9 @@ static set_family *velmin_attempt(set_family *F, set_family *D1, set_family *R)
     F = irredundant(F, D);
     totals(start, TIME_IRRED, F, &cost);
 
-    if (!single_expand) {
+    if (!vel_run->single_expand) {
         set_family *E;
-        if (remove_essential) {
+        if (vel_run->remove_essential) {
             start = util_cpu_time();
             E = essential(&F, &D);
             totals(start, TIME_ESSEN, E, &cost);
@@ -136,12 +136,12 @@ static set_family *velmin_attempt(set_family *F, set_family *D1, set_family *R)
         F = velmin_improve(F, D, R, &cost);
 
         F = sf_append(F, E);
-        if (trace)
+        if (vel_run->trace)
             size_stamp(F, "ADJUST     ");
     }
     sf_free(D);
 
-    if (!skip_make_sparse)
+    if (!vel_run->skip_make_sparse)
         F = make_sparse(F, D1, R);
     return F;
 }
@@ -158,7 +158,7 @@ set_family *velmin(set_family *F, set_family *D1, set_family *R)
     /* Unwrapping (or the luck of the orders) left more cubes than the
        input had: once more from the input, without unwrapping. */
     sf_free(F);
-    unwrap_onset = 0;
+    vel_run->unwrap_onset = 0;
     F = velmin_attempt(sf_save(Fsave), D1, R);
     if (Fsave->count >= F->count) {
         sf_free(Fsave);

@@ -30,16 +30,16 @@
  */
 #include "heuristic.h"
 
-#include "../run/options.h"
+#include "../run/context.h"
 #include "../unate/unate.h"
 
 set_family *reduce(set_family *F, set_family *D)
 {
-    if (use_random_order) {
+    if (vel_run->use_random_order) {
         F = random_order(F);
     } else {
-        F = toggle ? sort_reduce(F) : mini_sort(F, descend);
-        toggle = !toggle;
+        F = vel_run->toggle ? sort_reduce(F) : mini_sort(F, descend);
+        vel_run->toggle = !vel_run->toggle;
     }
 
     /* FD refers to the cubes of F themselves, so each reduction is seen by

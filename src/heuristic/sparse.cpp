@@ -29,7 +29,7 @@
  */
 #include "heuristic.h"
 
-#include "../run/options.h"
+#include "../run/context.h"
 
 /* The sparse form of the cover F of a function with don't-cares D and
    OFF-set R.  F is consumed and replaced by the returned cover, which has
@@ -52,7 +52,7 @@ set_family *make_sparse(set_family *F, set_family *D, set_family *R)
         totals(start, TIME_RAISE_IN, F, &cost);
         if (cost.total_literals == best_cost.total_literals) break;
         copy_cost(&cost, &best_cost);
-    } while (force_irredundant);
+    } while (vel_run->force_irredundant);
     return F;
 }
 

@@ -45,7 +45,7 @@ static block_header *header_of(void *p)
 static size_t block_bytes(size_t n, size_t size)
 {
     if (size != 0 && n > (SIZE_MAX - sizeof(block_header)) / size)
-        fatal("memory request too large");
+        fatal(MSG_MEMORY_REQUEST_TOO_LARGE);
     return n * size;
 }
 
@@ -75,7 +75,7 @@ void *vel_calloc(size_t n, size_t size)
     size_t bytes = block_bytes(n, size);
     block_header *h = (block_header *)host_raw_calloc(sizeof(block_header) + bytes);
     if (h == 0)
-        fatal("out of memory");
+        fatal(MSG_OUT_OF_MEMORY);
     link_block(h, bytes);
     return payload(h);
 }
@@ -91,7 +91,7 @@ void *vel_realloc(void *p, size_t n, size_t size)
     size_t old_size = old->size;
     block_header *h = (block_header *)host_raw_realloc(old, sizeof(block_header) + bytes);
     if (h == 0)
-        fatal("out of memory");
+        fatal(MSG_OUT_OF_MEMORY);
     h->prev->next = h;
     h->next->prev = h;
     h->size = bytes;

@@ -27,6 +27,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "message.h"
+
 /* Zero-filled allocation of n elements of size bytes each. Never returns null
    for n * size > 0; a failure is handled by the host (R raises an error, the
    plain flavour reports and stops the run through fatal). */
@@ -70,8 +72,11 @@ const char *vel_getenv(const char *name);
    skips nothing that needs running. */
 extern jmp_buf ex_buf__;
 
-/* Report an unrecoverable error ("velmin: %s\n") and unwind to the entry. */
-[[noreturn]] void fatal(const char *msg);
+/* Report an unrecoverable error ("velmin: %s\n" with the fixed text of
+   message id of message.h), log it, and unwind to the entry. */
+[[noreturn]] void fatal(int id);
+/* The same for a message whose text is made at the call. */
+[[noreturn]] void fatal_text(int id, const char *text);
 
 /* Interrupts.  Long loops call vel_check_interrupt() once per iteration or
    recursion node.  It counts down; every so many steps it looks at the

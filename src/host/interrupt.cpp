@@ -57,7 +57,7 @@ void vel_interrupt_poll(void)
     last_look_us = now;
     if (host_raw_interrupt_pending()) {
         interrupted = 1;
-        fatal("interrupted");
+        fatal(MSG_INTERRUPTED);
     }
 }
 

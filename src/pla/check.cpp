@@ -15,7 +15,7 @@
  * (columns.h), 64 at a time, in B's order.
  */
 #include "../cube/columns.h"
-#include "../run/options.h"
+#include "../run/context.h"
 #include "../run/stats.h"
 #include "../unate/unate.h"
 #include "pla.h"
@@ -59,15 +59,15 @@ void PLA_summary(PLA *P)
 }
 
 /* Report one pairwise intersection; 1 when the two sets meet. */
-static int report_overlap(set_family *A, set_family *B, const char *overlap, const char *disjoint)
+static int report_overlap(set_family *A, set_family *B, int overlap, const char *disjoint)
 {
     set_family *X = cv_intersect(A, B);
     int met = X->count > 0;
     if (met) {
-        vel_printf("%s", overlap);
-        if (verbose_debug)
+        vel_message(overlap, 0, "%s\n", vel_message_text(overlap));
+        if (vel_run->verbose_debug)
             cprint(X);
-    } else if (verbose_debug) {
+    } else if (vel_run->verbose_debug) {
         vel_printf("%s", disjoint);
     }
     sf_free(X);
@@ -78,7 +78,7 @@ int check_consistency(PLA *P, int verbose)
 {
     int result = 0;
     if (verbose && report_overlap(P->on_set, P->dc_set,
-                                  "Some minterm(s) belong to both the ON-SET and DC-SET !\n",
+                                  MSG_SETS_ON_DC_OVERLAP,
                                   "ON-SET and DC-SET are disjoint\n"))
         result = 1;
     /* An OFF-set left out for its size is the complement of the other two:
@@ -86,21 +86,21 @@ int check_consistency(PLA *P, int verbose)
     if (P->off_set_omitted)
         return result;
     if (report_overlap(P->on_set, P->off_set,
-                       "Some minterm(s) belong to both the ON-SET and OFF-SET !\n",
+                       MSG_SETS_ON_OFF_OVERLAP,
                        "ON-SET and OFF-SET are disjoint\n"))
         result = 1;
     if (report_overlap(P->dc_set, P->off_set,
-                       "Some minterm(s) belong to both the OFF-SET and DC-SET !\n",
+                       MSG_SETS_DC_OFF_OVERLAP,
                        "DC-SET and OFF-SET are disjoint\n"))
         result = 1;
     if (tautology(cube3list(P->on_set, P->dc_set, P->off_set))) {
-        if (verbose_debug)
+        if (vel_run->verbose_debug)
             vel_printf("Union of ON-SET, OFF-SET and DC-SET is the universe\n");
         return result;
     }
     set_family *X = complement(cube3list(P->on_set, P->dc_set, P->off_set));
-    vel_printf("There are minterms left unspecified !\n");
-    if (verbose_debug)
+    vel_message(MSG_SETS_UNSPECIFIED, 0, "%s\n", vel_message_text(MSG_SETS_UNSPECIFIED));
+    if (vel_run->verbose_debug)
         cprint(X);
     sf_free(X);
     return 1;
@@ -121,9 +121,9 @@ static int check_covered(set_family *F, set_family *A, set_family *B, const char
            a tautology. */
         if (!cdist0(p, p) || tautology(cofactor_by_columns(T, C, p)))
             continue;
-        vel_printf("%s", message);
+        vel_message(MSG_VERIFY_NOT_COVERED, 0, "%s", message);
         result = 1;
-        if (!verbose_debug)
+        if (!vel_run->verbose_debug)
             break;
         vel_printf("%s\n", pc1(p));
     }

@@ -27,13 +27,13 @@
  */
 #include <cstring>
 
-#include "../run/options.h"
+#include "../run/context.h"
 #include "pla.h"
 
 /* Report and echo the rest of a dropped line. */
 static void ignore_line(FILE *fp)
 {
-    vel_printf("warning): input line #%d ignored\n", line_number);
+    vel_message(MSG_READ_LINE_IGNORED, line_number, "warning): input line #%d ignored\n", line_number);
     skip_line(fp, 1);
 }
 
@@ -44,7 +44,7 @@ static int cube_line;
 static void continue_line(void)
 {
     if (!span_warned) {
-        vel_printf("product term(s) %s, first at line %d\n",
+        vel_message(MSG_READ_CUBE_SPANS_LINES, cube_line, "product term(s) %s, first at line %d\n",
                    "span more than one line (warning only)", cube_line);
         span_warned = 1;
     }
@@ -79,7 +79,7 @@ static int read_token(FILE *fp, word_buffer *w)
 
 static int vosk_geometry(void)
 {
-    return vosk && cube.num_vars - cube.num_binary_vars >= 3;
+    return vel_run->vosk && cube.num_vars - cube.num_binary_vars >= 3;
 }
 
 /* The part a value name of variable v stands for, or -1 after the
@@ -106,7 +106,8 @@ static int named_part(PLA *P, int v, const char *token)
             break;
         return part;
     }
-    vel_printf("declared size of variable %d (counting from variable 0) is too small\n", v);
+    vel_message(MSG_READ_SIZE_TOO_SMALL, line_number,
+                "declared size of variable %d (counting from variable 0) is too small\n", v);
     return -1;
 }
 
@@ -140,7 +141,8 @@ static int store_cube(set_family *F, set c)
 
 static void report_dropped(void)
 {
-    vel_printf("warning): the cube of input line #%d holds no minterm and is dropped\n",
+    vel_message(MSG_READ_EMPTY_CUBE, line_number,
+                "warning): the cube of input line #%d holds no minterm and is dropped\n",
                cube_line);
 }
 
@@ -274,7 +276,7 @@ void read_cube(FILE *fp, PLA *P)
             continue_line();
         } else {
             if (c == 'c')
-                vel_printf("QCA 'c' term not yet supported.\n");
+                vel_message(MSG_READ_QCA_TERM, line_number, "%s\n", vel_message_text(MSG_READ_QCA_TERM));
             ignore_line(fp);
             return;
         }

@@ -10,7 +10,7 @@
  * variable, and the reader and the symbolic mapping never build more than
  * SET_MAX_PARTS parts or more variables than twice that.
  */
-#include "../run/options.h"
+#include "../run/context.h"
 #include "pla.h"
 
 #define CUBE_TEXT_SIZE (6 * SET_MAX_PARTS + 2 * 2 * SET_MAX_PARTS + 16)
@@ -42,7 +42,7 @@ char *fmt_cube(set c, const char *out_map, char *buf)
     char *s = buf;
     for (int i = 0; i < cube.num_binary_vars; i++) {
         *s++ = binary_value[(int)set_is_member(c, 2 * i) + 2 * (int)set_is_member(c, 2 * i + 1)];
-        if (single_row_mv)
+        if (vel_run->single_row_mv)
             *s++ = ' ';
     }
     for (int v = cube.num_binary_vars; v < cube.num_vars - 1; v++) {
@@ -51,13 +51,13 @@ char *fmt_cube(set c, const char *out_map, char *buf)
         int first = cube.part_first[v];
         int last = cube.part_last[v];
         int used = var_parts_in(c, v);
-        if (single_row_mv && used == last - first + 1) {
+        if (vel_run->single_row_mv && used == last - first + 1) {
             *s++ = '-';
             continue;
         }
         for (int j = first; j <= last; j++) {
             int present = set_is_member(c, j);
-            if (!single_row_mv)
+            if (!vel_run->single_row_mv)
                 *s++ = present ? '1' : '0';
             else if (present)
                 s = put_number(s, j - first);
@@ -76,7 +76,7 @@ char *fmt_cube(set c, const char *out_map, char *buf)
 static char *fmt_into(set c, char *buf)
 {
     if (fmt_cube_size() > CUBE_TEXT_SIZE)
-        fatal("cube too large to show");
+        fatal(MSG_CUBE_TOO_LARGE_TO_SHOW);
     return fmt_cube(c, "01", buf);
 }
 

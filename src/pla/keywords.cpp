@@ -19,7 +19,7 @@
  */
 #include <cstring>
 
-#include "../run/options.h"
+#include "../run/context.h"
 #include "pla.h"
 
 const pla_type_entry pla_types[] = {
@@ -61,16 +61,16 @@ static void read_i(FILE *fp)
 {
     int n;
     if (geometry_ready()) {
-        vel_printf("extra .i ignored\n");
+        vel_message(MSG_READ_EXTRA_DECLARATION, line_number, "extra .i ignored\n");
         skip_line(fp, 0);
         return;
     }
     if (!read_number(fp, &n))
-        fatal("error reading .i");
+        fatal(MSG_READ_BAD_I);
     if (n < 0)
-        fatal("number of inputs (.i) cannot be negative");
+        fatal(MSG_READ_NEGATIVE_I);
     if (n > SET_MAX_PARTS / 2)
-        fatal(PLA_TOO_LARGE);
+        fatal(MSG_READ_TOO_LARGE);
     vel_free(cube.part_count);
     cube.num_binary_vars = n;
     cube.num_vars = n + 1;
@@ -81,18 +81,18 @@ static void read_o(FILE *fp, PLA *P)
 {
     int m;
     if (geometry_ready()) {
-        vel_printf("extra .o ignored\n");
+        vel_message(MSG_READ_EXTRA_DECLARATION, line_number, "extra .o ignored\n");
         skip_line(fp, 0);
         return;
     }
     if (cube.part_count == 0)
-        fatal(".o cannot appear before .i");
+        fatal(MSG_READ_O_BEFORE_I);
     if (!read_number(fp, &m))
-        fatal("error reading .o");
+        fatal(MSG_READ_BAD_O);
     if (m < 0)
-        fatal("number of outputs (.o) cannot be negative");
+        fatal(MSG_READ_NEGATIVE_O);
     if (m > SET_MAX_PARTS - 2 * cube.num_binary_vars)
-        fatal(PLA_TOO_LARGE);
+        fatal(MSG_READ_TOO_LARGE);
     cube.part_count[cube.num_vars - 1] = m;
     cube_setup();
     PLA_labels(P);
@@ -102,20 +102,20 @@ static void read_mv(FILE *fp, PLA *P)
 {
     int nv, nb;
     if (geometry_ready()) {
-        vel_printf("extra .mv ignored\n");
+        vel_message(MSG_READ_EXTRA_DECLARATION, line_number, "extra .mv ignored\n");
         skip_line(fp, 0);
         return;
     }
     if (cube.part_count != 0)
-        fatal("cannot mix .i and .mv");
+        fatal(MSG_READ_MIXED_I_MV);
     if (!read_number(fp, &nv) || !read_number(fp, &nb))
-        fatal("error reading .mv");
+        fatal(MSG_READ_BAD_MV);
     if (nb < 0)
-        fatal("num_binary_vars (second field of .mv) cannot be negative");
+        fatal(MSG_READ_NEGATIVE_MV_BINARY);
     if (nv <= nb)
-        fatal("num_vars (1st field of .mv) must exceed num_binary_vars (2nd field of .mv)");
+        fatal(MSG_READ_MV_TOO_FEW_VARS);
     if (nb > SET_MAX_PARTS / 2 || nv - nb > SET_MAX_PARTS)
-        fatal(PLA_TOO_LARGE);
+        fatal(MSG_READ_TOO_LARGE);
     cube.num_vars = nv;
     cube.num_binary_vars = nb;
     cube.part_count = VEL_ALLOC(int, nv);
@@ -123,12 +123,12 @@ static void read_mv(FILE *fp, PLA *P)
     for (int v = nb; v < nv; v++) {
         int size;
         if (!read_number(fp, &size))
-            fatal("error reading .mv");
+            fatal(MSG_READ_BAD_MV);
         if (size > SET_MAX_PARTS || size < -SET_MAX_PARTS)
-            fatal(PLA_TOO_LARGE);
+            fatal(MSG_READ_TOO_LARGE);
         parts += size < 0 ? -size : size;
         if (parts > SET_MAX_PARTS)
-            fatal(PLA_TOO_LARGE);
+            fatal(MSG_READ_TOO_LARGE);
         cube.part_count[v] = size;
     }
     cube_setup();
@@ -143,13 +143,13 @@ static void read_type(FILE *fp, PLA *P)
             P->pla_type = t->value;
             return;
         }
-    fatal("unknown type in .type command");
+    fatal(MSG_READ_UNKNOWN_TYPE);
 }
 
 static void need_names(PLA *P, const char *message)
 {
     if (!geometry_ready())
-        fatal(message);
+        fatal_text(MSG_READ_NAMES_BEFORE_SIZE, message);
     if (P->label == 0)
         PLA_labels(P);
 }
@@ -202,7 +202,7 @@ static void read_label(FILE *fp, PLA *P)
     int var;
     need_names(P, "PLA size must be declared before .label");
     if (!read_label_var(fp, &var) || var < 0 || var >= cube.num_vars)
-        fatal("Error reading labels");
+        fatal(MSG_READ_BAD_LABELS);
     for (int j = cube.part_first[var]; j <= cube.part_last[var]; j++)
         set_label(P, j, pla_strdup(get_word(fp, &reader_word)));
 }
@@ -211,7 +211,7 @@ static void read_declaration(FILE *fp, PLA *P, symbolic_decl **list, const char 
 {
     symbolic_decl *decl;
     if (!read_symbolic(fp, P, &reader_word, &decl))
-        fatal(message);
+        fatal_text(MSG_READ_BAD_SYMBOLIC, message);
     while (*list != 0)
         list = &(*list)->next;
     *list = decl;
@@ -220,9 +220,9 @@ static void read_declaration(FILE *fp, PLA *P, symbolic_decl **list, const char 
 static void read_phase(FILE *fp, PLA *P)
 {
     if (!geometry_ready())
-        fatal("PLA size must be declared before .phase");
+        fatal(MSG_READ_PHASE_BEFORE_SIZE);
     if (P->phase != 0) {
-        vel_printf("extra .phase ignored\n");
+        vel_message(MSG_READ_EXTRA_DECLARATION, line_number, "extra .phase ignored\n");
         skip_line(fp, 0);
         return;
     }
@@ -242,7 +242,7 @@ static void read_phase(FILE *fp, PLA *P)
         if (c == '0')
             set_remove(P->phase, j);
         else if (c != '1')
-            fatal("only 0 or 1 allowed in phase description");
+            fatal(MSG_READ_BAD_PHASE);
     }
 }
 
@@ -252,7 +252,7 @@ static int pair_var(FILE *fp, PLA *P, int first)
     int var, part;
     char *word = get_word(fp, &reader_word);
     if (word_at_eof(fp, &reader_word))
-        fatal("syntax error in .pair");
+        fatal(MSG_READ_BAD_PAIR);
     if (first) {
         if (word[0] == '(')
             word++;
@@ -262,14 +262,14 @@ static int pair_var(FILE *fp, PLA *P, int first)
             word[n - 1] = '\0';
     }
     if (!label_index(P, word, &var, &part) || var < 0 || var >= cube.num_vars)
-        fatal("syntax error in .pair");
+        fatal(MSG_READ_BAD_PAIR);
     return var + 1;
 }
 
 static void read_pair(FILE *fp, PLA *P)
 {
     if (P->pair != 0) {
-        vel_printf("extra .pair ignored\n");
+        vel_message(MSG_READ_EXTRA_DECLARATION, line_number, "extra .pair ignored\n");
         skip_line(fp, 0);
         return;
     }
@@ -277,7 +277,7 @@ static void read_pair(FILE *fp, PLA *P)
     P->pair = pair;
     int n;
     if (!read_number(fp, &n) || n < 0)
-        fatal("syntax error in .pair");
+        fatal(MSG_READ_BAD_PAIR);
     int room = 0;
     for (int i = 0; i < n; i++) {
         if (i == room) {
@@ -294,17 +294,17 @@ static void read_pair(FILE *fp, PLA *P)
 
 static void unknown_keyword(FILE *fp, const char *word)
 {
-    if (echo_unknown_commands) {
+    if (vel_run->echo_unknown_commands) {
         echo_char('.');
         echo_text(word);
         echo_char(' ');
     }
     if (reader_word.end == '\n') {
-        if (echo_unknown_commands)
+        if (vel_run->echo_unknown_commands)
             echo_end();
         line_number++;
     } else {
-        skip_line(fp, echo_unknown_commands);
+        skip_line(fp, vel_run->echo_unknown_commands);
     }
 }
 
@@ -324,7 +324,7 @@ static int read_keyword(FILE *fp, PLA *P)
     else if (strcmp(word, "e") == 0 || strcmp(word, "end") == 0)
         return 0;
     else if (strcmp(word, "vosk") == 0)
-        vosk = 1;
+        vel_run->vosk = 1;
     else if (strcmp(word, "type") == 0)
         read_type(fp, P);
     else if (strcmp(word, "ilb") == 0)
@@ -350,7 +350,7 @@ static void start_cube_line(FILE *fp, PLA *P, int c)
 {
     ungetc(c, fp);
     if (!geometry_ready())
-        fatal("unknown PLA size, need .i/.o or .mv");
+        fatal(MSG_READ_NO_SIZE);
     if (P->on_set == 0) {
         P->on_set = sf_new(10, cube.num_parts);
         P->dc_set = sf_new(10, cube.num_parts);
@@ -374,9 +374,9 @@ void parse_pla(FILE *fp, PLA *P)
         if (c == '\n') {
             line_number++;
         } else if (c == '#') {
-            if (echo_comments)
+            if (vel_run->echo_comments)
                 echo_char(c);
-            skip_line(fp, echo_comments);
+            skip_line(fp, vel_run->echo_comments);
         } else if (c == '.') {
             if (!read_keyword(fp, P))
                 break;

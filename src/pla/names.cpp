@@ -22,7 +22,7 @@
  */
 #include <cstring>
 
-#include "../run/options.h"
+#include "../run/context.h"
 #include "pla.h"
 
 static void put_label(PLA *P, int j, const char *name)
@@ -158,7 +158,7 @@ void pla_name_parts(PLA *P)
     int first_mv = cube.num_binary_vars;
     int last_mv = cube.num_vars - 2;
     if (P->label == 0) {
-        if (!single_row_mv || first_mv > last_mv)
+        if (!vel_run->single_row_mv || first_mv > last_mv)
             return;
         PLA_labels(P);
     }
@@ -166,7 +166,7 @@ void pla_name_parts(PLA *P)
     if (cube.output_var >= 0)
         complete_group(P, cube.part_first[cube.output_var], cube.part_last[cube.output_var]);
     for (int v = first_mv; v <= last_mv; v++) {
-        if (single_row_mv)
+        if (vel_run->single_row_mv)
             name_values(P, v);
         else
             complete_group(P, cube.part_first[v], cube.part_last[v]);

@@ -18,7 +18,7 @@
  * DC-set alone.  An ON-set or DC-set past the bound ends the run with a
  * message, since every mode needs those sets.
  */
-#include "../run/options.h"
+#include "../run/context.h"
 #include "../run/stats.h"
 #include "../unate/unate.h"
 #include "pla.h"
@@ -27,17 +27,16 @@
 
 /* The bound on a derived set: DERIVED_BOUND_PER_CUBE cubes for each cube of
    the sets it is derived from, and never less than DERIVED_BOUND_MIN.  The
-   environment variable VEL_TEST_DERIVED_BOUND, when set to a positive
-   number, replaces it; it exists for the tests, which use it to send small
-   functions past the bound. */
+   run's derived_bound (VEL_TEST_DERIVED_BOUND), when set, replaces it; it
+   exists for the tests, which use it to send small functions past the
+   bound. */
 #define DERIVED_BOUND_PER_CUBE 50
 #define DERIVED_BOUND_MIN 100000
 
 static long derived_set_bound(set_family *A, set_family *B)
 {
-    const char *test = vel_getenv("VEL_TEST_DERIVED_BOUND");
-    if (test != 0 && atol(test) > 0)
-        return atol(test);
+    if (vel_run->derived_bound > 0)
+        return vel_run->derived_bound;
     long bound = DERIVED_BOUND_PER_CUBE * ((long)A->count + (long)B->count);
     return bound > DERIVED_BOUND_MIN ? bound : DERIVED_BOUND_MIN;
 }
@@ -50,8 +49,8 @@ static int fold_state_machine(PLA *P)
 {
     int n = cube.num_vars;
     if (n - cube.num_binary_vars < 3 || cube.part_count[n - 3] != cube.part_count[n - 2]) {
-        vel_printf(" with .vosk option, third to last and second\n");
-        vel_printf("to last variables must be the same size.\n");
+        vel_message(MSG_READ_VOSK_SIZES, 0, " with .vosk option, third to last and second\n%s",
+                    "to last variables must be the same size.\n");
         return 0;
     }
     int present = cube.part_first[n - 3];
@@ -82,7 +81,7 @@ static void derive_off_set(PLA *P)
     sf_free(P->off_set);
     P->off_set_omitted = R == 0;
     P->off_set = R != 0 ? R : sf_new(0, cube.num_parts);
-    if (P->off_set_omitted && trace)
+    if (P->off_set_omitted && vel_run->trace)
         vel_printf("# OFF-set past its bound of %ld cubes: not built\n",
                    derived_set_bound(P->on_set, P->dc_set));
 }
@@ -99,13 +98,13 @@ static void derive_missing_set(PLA *P, int need_dc_set, int need_off_set)
         set_family *D = complement_bounded(T, derived_set_bound(X, P->dc_set));
         sf_free(X);
         if (D == 0)
-            fatal("the DC-set to derive from ON-set and OFF-set is too large to build");
+            fatal(MSG_DERIVED_DC_TOO_LARGE);
         sf_free(P->dc_set);
         P->dc_set = D;
     } else if (type == TYPE_R || type == (TYPE_D | TYPE_R)) {
         set_family *F = complement_of(P->dc_set, P->off_set);
         if (F == 0)
-            fatal("the ON-set to derive from DC-set and OFF-set is too large to build");
+            fatal(MSG_DERIVED_ON_TOO_LARGE);
         sf_free(P->on_set);
         P->on_set = F;
     }
@@ -119,41 +118,43 @@ int read_pla(FILE *fp, int need_dc_set, int need_off_set, int type, PLA **PLA_re
     P->pla_type = type;
     int64_t start = util_cpu_time();
 
+    vel_message_line_source(&line_number);
     parse_pla(fp, P);
+    vel_message_line_source(0);
     if (P->on_set == 0)
         return -1;
     for (int v = 0; v < cube.num_vars; v++)
         if (cube.part_count[v] < 0)
             cube.part_count[v] = -cube.part_count[v];
-    if (vosk && !fold_state_machine(P))
+    if (vel_run->vosk && !fold_state_machine(P))
         return -1;
-    if (trace)
+    if (vel_run->trace)
         totals(start, TIME_READ, P->on_set, &cost);
 
     start = util_cpu_time();
-    if (pos || P->phase != 0 || P->symbolic_output != 0)
+    if (P->phase != 0 || P->symbolic_output != 0)
         need_off_set = 1;
     derive_missing_set(P, need_dc_set, need_off_set);
-    if (trace)
+    if (vel_run->trace)
         totals(start, TIME_COMPL, P->off_set, &cost);
 
     if (P->symbolic != 0) {
         start = util_cpu_time();
         map_symbolic(P);
-        if (trace)
+        if (vel_run->trace)
             print_trace(P->on_set, "MAP-INPUT  ", util_cpu_time() - start);
     }
     if (P->symbolic_output != 0) {
         if (P->off_set_omitted)
-            fatal("the OFF-set of the symbolic outputs is too large to build");
+            fatal(MSG_DERIVED_SYMBOLIC_OFF_TOO_LARGE);
         start = util_cpu_time();
         map_output_symbolic(P);
-        if (trace)
+        if (vel_run->trace)
             print_trace(P->on_set, "MAP-OUTPUT ", util_cpu_time() - start);
         start = util_cpu_time();
         derive_off_set(P);
         if (P->off_set_omitted)
-            fatal("the OFF-set of the symbolic outputs is too large to build");
+            fatal(MSG_DERIVED_SYMBOLIC_OFF_TOO_LARGE);
         totals(start, TIME_COMPL, P->off_set, &cost);
     }
     return 1;

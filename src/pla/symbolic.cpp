@@ -34,10 +34,10 @@ static int added_parts(symbolic_decl *list)
     int total = 0;
     for (symbolic_decl *d = list; d != 0; d = d->next) {
         if (d->member_count > 15)
-            fatal(PLA_TOO_LARGE);
+            fatal(MSG_READ_TOO_LARGE);
         total += 1 << d->member_count;
         if (total > SET_MAX_PARTS - cube.num_parts)
-            fatal(PLA_TOO_LARGE);
+            fatal(MSG_READ_TOO_LARGE);
     }
     return total;
 }
@@ -64,7 +64,7 @@ void form_bitvector(set p, int base, int value, symbolic_member *list)
     int zero = set_is_member(p, 2 * list->var);
     int one = set_is_member(p, 2 * list->var + 1);
     if (!zero && !one)
-        fatal("bad cube in form_bitvector");
+        fatal(MSG_READ_SYMBOLIC_BAD_CUBE);
     if (zero)
         form_bitvector(p, base, value * 2, list->next);
     if (one)
@@ -85,7 +85,7 @@ void map_symbolic(PLA *P)
     for (symbolic_decl *d = P->symbolic; d != 0; d = d->next)
         for (symbolic_member *m = d->members; m != 0; m = m->next)
             if (m->var < 0 || m->var >= cube.num_binary_vars)
-                fatal(".symbolic requires binary variables");
+                fatal(MSG_READ_SYMBOLIC_NOT_BINARY);
     int size_added = added_parts(P->symbolic);
     int vars_added = 0;
     for (symbolic_decl *d = P->symbolic; d != 0; d = d->next)
@@ -209,7 +209,7 @@ void map_output_symbolic(PLA *P)
     for (symbolic_decl *d = P->symbolic_output; d != 0; d = d->next)
         for (symbolic_member *m = d->members; m != 0; m = m->next)
             if (m->part < 0 || m->part >= outputs)
-                fatal("symbolic-output index out of range");
+                fatal(MSG_READ_SYMBOLIC_OUTPUT_RANGE);
     int size_added = added_parts(P->symbolic_output);
     for (symbolic_decl *d = P->symbolic_output; d != 0; d = d->next)
         for (symbolic_member *m = d->members; m != 0; m = m->next)
@@ -253,7 +253,7 @@ void map_output_symbolic(PLA *P)
     P->on_set = sf_compress(P->on_set, mask);
     P->dc_set = sf_compress(P->dc_set, mask);
     if (cube.num_parts != P->on_set->sf_size)
-        fatal("error");
+        fatal(MSG_READ_SYMBOLIC_FAILED);
     P->on_set = sf_contain(P->on_set);
     P->dc_set = sf_contain(P->dc_set);
     for (int i = 0; i < cube.num_vars; i++) {

@@ -66,7 +66,7 @@ void word_buffer_put(word_buffer *w, int len, int c)
         int size = w->size < 64 ? 64 : w->size;
         while (len + 2 > size) {
             if (size > INT_MAX / 2)
-                fatal("word too long");
+                fatal(MSG_READ_WORD_TOO_LONG);
             size *= 2;
         }
         w->text = VEL_REALLOC(char, w->text, size);

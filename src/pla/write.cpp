@@ -9,7 +9,7 @@
  * Before writing, the record is given whatever names that text needs to
  * read back to the same function (names.cpp).
  */
-#include "../run/options.h"
+#include "../run/context.h"
 #include "pla.h"
 
 static const char binary_value[] = "?01-";
@@ -52,7 +52,7 @@ void fpr_header(FILE *fp, PLA *P, int output_type)
     } else {
         fprintf(fp, ".mv %d %d", cube.num_vars, cube.num_binary_vars);
         for (int v = cube.num_binary_vars; v < cube.num_vars; v++)
-            fprintf(fp, single_row_mv ? " -%d" : " %d", var_size(v));
+            fprintf(fp, vel_run->single_row_mv ? " -%d" : " %d", var_size(v));
         fprintf(fp, "\n");
     }
 
@@ -86,7 +86,7 @@ void fpr_header(FILE *fp, PLA *P, int output_type)
    part. */
 static void print_mv_value(FILE *fp, PLA *P, set c, int v)
 {
-    if (single_row_mv) {
+    if (vel_run->single_row_mv) {
         int used = var_parts_in(c, v);
         if (used == var_size(v)) {
             fprintf(fp, "-");
@@ -99,7 +99,7 @@ static void print_mv_value(FILE *fp, PLA *P, set c, int v)
     }
     for (int j = cube.part_first[v]; j <= cube.part_last[v]; j++) {
         int present = set_is_member(c, j);
-        if (!single_row_mv)
+        if (!vel_run->single_row_mv)
             fprintf(fp, "%c", present ? '1' : '0');
         else if (present && P->label != 0 && P->label[j] != 0)
             fprintf(fp, "%s", P->label[j]);
@@ -112,7 +112,7 @@ void print_cube(FILE *fp, PLA *P, set c, const char *out_map)
 {
     for (int i = 0; i < cube.num_binary_vars; i++) {
         fprintf(fp, "%c", binary_value[binary_value_index(c, i)]);
-        if (single_row_mv)
+        if (vel_run->single_row_mv)
             fprintf(fp, " ");
     }
     for (int v = cube.num_binary_vars; v < cube.num_vars - 1; v++) {
@@ -123,7 +123,7 @@ void print_cube(FILE *fp, PLA *P, set c, const char *out_map)
     if (out >= 0)
         for (int j = cube.part_first[out]; j <= cube.part_last[out]; j++) {
             fprintf(fp, "%c", out_map[set_is_member(c, j)]);
-            if (single_row_mv)
+            if (vel_run->single_row_mv)
                 fprintf(fp, " ");
         }
     fprintf(fp, "\n");

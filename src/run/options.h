@@ -1,39 +1,110 @@
 /*
- * options.h -- the option flags of a run, declared once in a table.
+ * options.h -- the options of a run, declared once in a table.
  *
- * Each row: the flag, the value the entry gives it at the start of every
- * call, and whether "VEL_VERBOSE_DEBUG" switches it on.  The table expands
- * into the extern declarations here, the definitions and the reset in
- * options.cpp.
+ * Each row of VEL_OPTIONS is one option a caller can set: the field of the
+ * run context that holds it, its kind, its default, its range, the
+ * environment variable that sets it and one line of description.  The
+ * table expands into the fields of run_context (context.h), the defaults,
+ * the one reader that checks a value, the command-line program's help
+ * text and the typed entry's option names; a test compares the README's
+ * table of variables with it.
+ *
+ * Kinds, and the one rule for each:
+ *   OPT_SWITCH  on when its variable is set, to any value (also empty);
+ *               the field becomes 1.
+ *   OPT_CLEAR   the same, for a step that is on by default: the variable
+ *               turns it off, the field becomes 0.
+ *   OPT_SECONDS a number of seconds, decimals allowed, within [lo, hi];
+ *               unset, there is no limit (the field stays negative).
+ *   OPT_COUNT   a whole number within [lo, hi]; unset, the default.
+ * A value that does not read as its kind, or lies outside its range, is
+ * refused with "NAME must be WHAT, not "VALUE"" and the run ends before
+ * reading its input.
+ *
+ * The flags below the table (VEL_FLAGS) are the run's working flags that
+ * no caller sets directly: the trace flags follow "VEL_VERBOSE_DEBUG", the
+ * writer's form follows "VEL_KEEP_MV", and ".vosk" and the reduce order's
+ * toggle are the run's own state.
  */
 #ifndef VELMIN_OPTIONS_H
 #define VELMIN_OPTIONS_H
 
-#define VEL_OPTIONS(X)               \
-    X(verbose_debug, 0, 1)           \
-    X(trace, 0, 1)                   \
-    X(summary, 0, 1)                 \
-    X(single_row_mv, 1, 0)           \
-    X(remove_essential, 1, 0)        \
-    X(force_irredundant, 1, 0)       \
-    X(unwrap_onset, 1, 0)            \
-    X(single_expand, 0, 0)           \
-    X(pos, 0, 0)                     \
-    X(recompute_onset, 0, 0)         \
-    X(use_super_gasp, 0, 0)          \
-    X(use_random_order, 0, 0)        \
-    X(skip_make_sparse, 0, 0)        \
-    X(vosk, 0, 0)                    \
-    X(echo_comments, 1, 0)           \
-    X(echo_unknown_commands, 1, 0)   \
+enum option_kind { OPT_SWITCH, OPT_CLEAR, OPT_SECONDS, OPT_COUNT };
+
+/* X(field, kind, C type, default, lo, hi, variable, help) */
+#define VEL_OPTIONS(X)                                                                             \
+    X(verbose, OPT_SWITCH, int, 0, 0, 0, "VEL_VERBOSE_DEBUG",                                      \
+      "the input summary, a trace line per step and the timing report")                            \
+    X(exact_cover, OPT_SWITCH, int, 0, 0, 0, "VEL_EXACT_COVER",                                    \
+      "exact covering in qm, multi-min and multi-full (without it their covering is heuristic)")   \
+    X(time_limit, OPT_SECONDS, double, -1, 0, 1e9, "VEL_TIME_LIMIT",                               \
+      "seconds of processor time, decimals allowed, after which the exact covering returns the "   \
+      "best cover found; unset, no limit")                                                         \
+    X(report_proof, OPT_SWITCH, int, 0, 0, 0, "VEL_REPORT_PROOF",                                  \
+      "a \"# proof:\" line before each solution: proven minimum, best found with a lower bound, "  \
+      "or none (also written whenever VEL_TIME_LIMIT is set)")                                     \
+    X(prove_minimum, OPT_SWITCH, int, 0, 0, 0, "VEL_PROVE_MINIMUM",                                \
+      "velmin only: after the heuristic, cover the primes exactly within VEL_TIME_LIMIT and keep " \
+      "the better cover")                                                                          \
+    X(keep_mv, OPT_SWITCH, int, 0, 0, 0, "VEL_KEEP_MV",                                            \
+      "write covers as found: a cube holding several values of a multiple-valued input stays one " \
+      "cube, its values written as one 0 or 1 each")                                               \
+    X(use_super_gasp, OPT_SWITCH, int, 0, 0, 0, "VEL_SUPER_GASP",                                  \
+      "velmin: super gasp in place of last gasp (every prime containing a reduced cube, "          \
+      "covered exactly)")                                                                          \
+    X(single_expand, OPT_SWITCH, int, 0, 0, 0, "VEL_SINGLE_EXPAND",                                \
+      "velmin: stop after the first expand and irredundant (fast, larger covers)")                 \
+    X(recompute_onset, OPT_SWITCH, int, 0, 0, 0, "VEL_RECOMPUTE_ONSET",                            \
+      "velmin: simplify the ON-set before the first expand")                                       \
+    X(use_random_order, OPT_SWITCH, int, 0, 0, 0, "VEL_RANDOM_ORDER",                              \
+      "velmin: expand and reduce take the cubes in a fixed scrambled order instead of ordered by " \
+      "their parts")                                                                               \
+    X(skip_make_sparse, OPT_SWITCH, int, 0, 0, 0, "VEL_SKIP_SPARSE",                               \
+      "velmin and the exact modes: skip the sparse post-pass that drops literals of "              \
+      "multiple-valued variables and outputs")                                                     \
+    X(remove_essential, OPT_CLEAR, int, 1, 0, 0, "VEL_KEEP_ESSENTIALS",                            \
+      "velmin: the essential primes stay in the cover that reduce, expand and irredundant "        \
+      "improve, instead of being set aside")                                                       \
+    X(force_irredundant, OPT_CLEAR, int, 1, 0, 0, "VEL_SPARSE_ONCE",                               \
+      "the sparse post-pass runs its two steps once instead of until nothing changes")             \
+    X(echo_comments, OPT_CLEAR, int, 1, 0, 0, "VEL_QUIET_COMMENTS",                                \
+      "the reader does not print the comments of the input")                                       \
+    X(echo_unknown_commands, OPT_CLEAR, int, 1, 0, 0, "VEL_QUIET_KEYWORDS",                        \
+      "the reader does not print the keyword lines it does not know")                              \
+    X(derived_bound, OPT_COUNT, long, 0, 1, 2147483647, "VEL_TEST_DERIVED_BOUND",                  \
+      "for the tests: the bound, in cubes, on a set the reader derives (unset: 50 per cube of "    \
+      "the sets it comes from, at least 100000)")                                                  \
+    X(primes_bound, OPT_COUNT, long, 500000, 1, 2147483647, "VEL_TEST_PRIMES_BOUND",               \
+      "for the tests: the most primes the exact modes and primes generate")                        \
+    X(local_off_bound, OPT_COUNT, long, 20000, 1, 2147483647, "VEL_TEST_LOCAL_OFF_BOUND",          \
+      "for the tests: the bound, in cubes, on the OFF-set built inside one expansion of a wide "   \
+      "function")
+
+/* X(field, default, on under VEL_VERBOSE_DEBUG) */
+#define VEL_FLAGS(X)                                                                               \
+    X(verbose_debug, 0, 1)                                                                         \
+    X(trace, 0, 1)                                                                                 \
+    X(summary, 0, 1)                                                                               \
+    X(single_row_mv, 1, 0)                                                                         \
+    X(unwrap_onset, 1, 0)                                                                          \
+    X(vosk, 0, 0)                                                                                  \
     X(toggle, 1, 0)
 
-#define VEL_OPTION_EXTERN(name, dflt, debug) extern int name;
-VEL_OPTIONS(VEL_OPTION_EXTERN)
-#undef VEL_OPTION_EXTERN
+enum {
+#define VEL_OPTION_INDEX(field, kind, ctype, dflt, lo, hi, var, help) OPTION_##field,
+    VEL_OPTIONS(VEL_OPTION_INDEX)
+#undef VEL_OPTION_INDEX
+        OPTION_COUNT
+};
 
-/* Give every flag its default; with debug set, also switch on the flags
-   that "VEL_VERBOSE_DEBUG" turns on. */
-void options_reset(int debug);
+/* One row of the table, as data. */
+struct option_spec {
+    const char *field;
+    int kind;
+    double dflt, lo, hi;
+    const char *variable;
+    const char *help;
+};
+extern const option_spec option_table[OPTION_COUNT];
 
 #endif

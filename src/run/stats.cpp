@@ -7,7 +7,8 @@
  * that need the statistics of another list must count it again.
  *
  * The timing tables are never reset: they accumulate over every call of the
- * process.  Times are 64-bit microseconds, and the report's products
+ * process.  A step charges the tables of the run in progress, which are
+ * these totals except in a nested run (context.h).  Times are 64-bit microseconds, and the report's products
  * time * 100 are formed in 64 bits, so neither a long slot nor a long
  * process overflows.  The text routines share static buffers; each call
  * overwrites the text of the previous one.
@@ -19,7 +20,7 @@
 #include "../cube/cube.h"
 #include "../host/host.h"
 #include "../unate/unate.h"
-#include "options.h"
+#include "context.h"
 
 /* Every name is 11 characters, the width of a trace line's step field.
    Slots that nothing counts have none. */
@@ -136,10 +137,10 @@ void print_trace(set_family *F, const char *name, int64_t time)
 void totals(int64_t start, int slot, set_family *F, cost_record *cost)
 {
     int64_t elapsed = util_cpu_time() - start;
-    total_time[slot] += elapsed;
-    total_calls[slot]++;
+    vel_run->timing.time[slot] += elapsed;
+    vel_run->timing.calls[slot]++;
     cover_cost(F, cost);
-    if (trace)
+    if (vel_run->trace)
         vel_printf("# %s\tTime was %s, cost is %s\n", total_name[slot], util_print_time(elapsed),
                    fmt_cost(cost));
 }

@@ -119,7 +119,7 @@ static int select_column(set_family *A, set d)
         vel_free(counts);
     }
     if (j < 0)
-        fatal("abs_select_restricted: should not have best_var == -1");
+        fatal(MSG_INTERNAL_NO_SPLIT_VARIABLE);
     return j;
 }
 

@@ -287,11 +287,11 @@ TEST_F(GaspTest, TraceLines)
     for (int super = 0; super < 2; super++) {
         set_family *F = prime_family(Fc), *D = sf_new(0, cube.num_parts), *R = to_family(Rc);
         cost_record cost;
-        trace = 1;
+        vel_run->trace = 1;
         testing::internal::CaptureStdout();
         F = super ? super_gasp(F, D, R, &cost) : last_gasp(F, D, R, &cost);
         std::vector<std::string> lines = lines_of(testing::internal::GetCapturedStdout());
-        trace = 0;
+        vel_run->trace = 0;
         const char **names = super ? super_names : last_names;
         size_t n = super ? 4 : 3;
         ASSERT_EQ(lines.size(), n);

@@ -390,13 +390,13 @@ TEST_F(LoopTest, TableOfFunctions)
         expect_minimized(f, G, true, tf.name.c_str());
         EXPECT_LE(G.size(), Fc.size()) << tf.name;
 
-        options_reset(0);
-        skip_make_sparse = 1;
+        run_defaults(vel_run);
+        vel_run->skip_make_sparse = 1;
         tcover H = run_velmin(Fc, Dc, Rc);
         expect_minimized(f, H, false, (tf.name + ", no sparse").c_str());
 
         /* From minterms alone, too. */
-        options_reset(0);
+        run_defaults(vel_run);
         tcover Gm = run_velmin(minterms_where(f, 1), Dc, Rc);
         expect_minimized(f, Gm, true, (tf.name + ", from minterms").c_str());
 
@@ -428,7 +428,7 @@ TEST_F(LoopTest, TraceFollowsTheLoop)
         space s = space_setup(tf.nbin, tf.mv);
         function f = tf.make(s);
         tcover Fc = onset_cover(f, 9), Dc = minterms_where(f, 2), Rc = minterms_where(f, 0);
-        trace = 1;
+        vel_run->trace = 1;
         std::string console;
         run_velmin(Fc, Dc, Rc, &console);
         std::vector<trace_line> lines = parse_trace(console);
@@ -456,7 +456,7 @@ TEST_F(LoopTest, Unwrap)
                  parse(s, "111 001")};
     /* Split: 1--:100, 1--:010, 1--:100, -11:010, -11:001, 111:001; after
        containment 1--:100, 1--:010, -11:010, -11:001 remain. */
-    trace = 1;
+    vel_run->trace = 1;
     std::string console;
     tcover G = run_velmin(Fc, {}, minterms_where(f, 0), &console);
     std::vector<trace_line> lines = parse_trace(console);
@@ -466,16 +466,16 @@ TEST_F(LoopTest, Unwrap)
     expect_minimized(f, G, true, "unwrap");
 
     /* unwrap_onset clear: no split. */
-    options_reset(0);
-    trace = 1;
-    unwrap_onset = 0;
+    run_defaults(vel_run);
+    vel_run->trace = 1;
+    vel_run->unwrap_onset = 0;
     run_velmin(Fc, {}, minterms_where(f, 0), &console);
     lines = parse_trace(console);
     EXPECT_NE(lines[0].name, "SETUP      ");
 
     /* Every cube asserts every output: no split. */
-    options_reset(0);
-    trace = 1;
+    run_defaults(vel_run);
+    vel_run->trace = 1;
     function g = function_from(s, [](const std::vector<int> &in) { return in[0] ? 7 : 0; });
     run_velmin({parse(s, "10- 111"), parse(s, "11- 111")}, {}, minterms_where(g, 0), &console);
     lines = parse_trace(console);
@@ -485,7 +485,7 @@ TEST_F(LoopTest, Unwrap)
     /* A single output: no split whatever the flag says. */
     space s1 = space_setup(3, {1});
     function h = function_from(s1, [](const std::vector<int> &in) { return in[0] | in[1]; });
-    trace = 1;
+    vel_run->trace = 1;
     run_velmin({parse(s1, "1-- 1"), parse(s1, "-1- 1")}, {}, minterms_where(h, 0), &console);
     lines = parse_trace(console);
     EXPECT_NE(lines[0].name, "SETUP      ");
@@ -496,7 +496,7 @@ TEST_F(LoopTest, Unwrap)
     space s2 = space_setup(3, {});
     tcover on = {parse(s2, "1--"), parse(s2, "01-")};
     tcover off = {parse(s2, "00-")};
-    trace = 1;
+    vel_run->trace = 1;
     tcover r = run_velmin(on, {}, off, &console);
     lines = parse_trace(console);
     EXPECT_NE(lines[0].name, "SETUP      ");
@@ -509,7 +509,7 @@ TEST_F(LoopTest, EmptyOnSet)
 {
     space s = space_setup(3, {2});
     function f = function_from(s, [](const std::vector<int> &) { return 0; });
-    trace = 1;
+    vel_run->trace = 1;
     std::string console;
     tcover G = run_velmin({}, {}, minterms_where(f, 0), &console);
     EXPECT_TRUE(G.empty());
@@ -535,11 +535,11 @@ TEST_F(LoopTest, Options)
             space s = space_setup(tf.nbin, tf.mv);
             function f = tf.make(s);
             tcover Fc = onset_cover(f, 3), Dc = minterms_where(f, 2), Rc = minterms_where(f, 0);
-            if (option == 0) recompute_onset = 1;
-            if (option == 1) single_expand = 1;
-            if (option == 2) remove_essential = 0;
-            if (option == 3) use_super_gasp = 1;
-            trace = 1;
+            if (option == 0) vel_run->recompute_onset = 1;
+            if (option == 1) vel_run->single_expand = 1;
+            if (option == 2) vel_run->remove_essential = 0;
+            if (option == 3) vel_run->use_super_gasp = 1;
+            vel_run->trace = 1;
             std::string console;
             tcover G = run_velmin(Fc, Dc, Rc, &console);
             std::string what = tf.name + ", " + names[option];
@@ -589,7 +589,7 @@ TEST_F(LoopTest, NeverMoreCubesThanTheInput)
         space s = space_setup(4, {4});
         function f = random_function(s, rng, 45, 10);
         tcover Fc = random_cover(f, 1, 6, rng, 5);
-        trace = 1;
+        vel_run->trace = 1;
         std::string console;
         tcover G = run_velmin(Fc, minterms_where(f, 2), minterms_where(f, 0), &console);
         EXPECT_LE(G.size(), Fc.size());
@@ -610,7 +610,7 @@ TEST_F(LoopTest, RetryWithoutUnwrap)
     function f{s, std::vector<int>(s.minterms)};
     for (int m = 0; m < s.minterms; m++) f.val[m] = values[m] - '0';
     tcover Fc = {parse(s, "01 110"), parse(s, "11 101"), parse(s, "-0 011")};
-    trace = 1;
+    vel_run->trace = 1;
     std::string console;
     tcover G = run_velmin(Fc, minterms_where(f, 2), minterms_where(f, 0), &console);
     std::vector<trace_line> lines = parse_trace(console);
@@ -619,7 +619,7 @@ TEST_F(LoopTest, RetryWithoutUnwrap)
     int setups = 0;
     for (const trace_line &t : lines) setups += t.name == "SETUP      ";
     EXPECT_EQ(setups, 1);
-    EXPECT_EQ(unwrap_onset, 0);
+    EXPECT_EQ(vel_run->unwrap_onset, 0);
     EXPECT_EQ(G.size(), 3u);
     expect_minimized(f, G, true, "retry");
     space_teardown();

@@ -190,7 +190,7 @@ TEST_F(ReduceTest, SequentialReductionInSortedOrder)
 
             set_family *F = to_family(Fc), *D = to_family(Dc);
             for (int call = 0; call < 2; call++) {
-                bool by_distance = toggle != 0;
+                bool by_distance = vel_run->toggle != 0;
                 set_family *copy = sf_save(F);
                 copy = by_distance ? sort_reduce(copy) : mini_sort(copy, descend);
                 tcover order = from_family(copy);
@@ -211,7 +211,7 @@ TEST_F(ReduceTest, SequentialReductionInSortedOrder)
                 }
 
                 F = reduce(F, D);
-                EXPECT_EQ(toggle != 0, !by_distance);
+                EXPECT_EQ(vel_run->toggle != 0, !by_distance);
                 ASSERT_EQ(from_family(F), expect) << "trial " << trial << " call " << call;
                 for (int i = 0; i < F->count; i++) {
                     set p = GETSET(F, i);
@@ -277,13 +277,13 @@ TEST_F(ReduceTest, AlternatesBetweenTwoOrders)
     ASSERT_NE(by_distance, by_frequency);
 
     set_family *F = to_family(Fc), *D = sf_new(0, cube.num_parts);
-    EXPECT_EQ(toggle, 1);
+    EXPECT_EQ(vel_run->toggle, 1);
     F = reduce(F, D);
     EXPECT_EQ(from_family(F), by_distance);
-    EXPECT_EQ(toggle, 0);
+    EXPECT_EQ(vel_run->toggle, 0);
     F = reduce(F, D);
     EXPECT_EQ(from_family(F), by_frequency);
-    EXPECT_EQ(toggle, 1);
+    EXPECT_EQ(vel_run->toggle, 1);
     for (int i = 0; i < F->count; i++) {
         EXPECT_TRUE(TESTP(GETSET(F, i), FLAG_PRIME));
         EXPECT_TRUE(TESTP(GETSET(F, i), FLAG_ACTIVE));
@@ -291,13 +291,13 @@ TEST_F(ReduceTest, AlternatesBetweenTwoOrders)
     EXPECT_EQ(F->active_count, F->count);
 
     /* Random order: the fixed permutation, and toggle left alone. */
-    use_random_order = 1;
+    vel_run->use_random_order = 1;
     tcover before = from_family(F);
     F = reduce(F, D);
     tcover expect = before;
     for (int j = (int)expect.size() - 1; j >= 1; j--) std::swap(expect[j], expect[997 % j]);
     EXPECT_EQ(from_family(F), expect);
-    EXPECT_EQ(toggle, 1);
+    EXPECT_EQ(vel_run->toggle, 1);
     sf_free(F);
     sf_free(D);
     space_teardown();

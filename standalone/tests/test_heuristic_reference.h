@@ -25,7 +25,7 @@
 #include "../../src/cube/cube.h"
 #include "../../src/heuristic/heuristic.h"
 #include "../../src/host/host.h"
-#include "../../src/run/options.h"
+#include "../../src/run/context.h"
 
 namespace heur_ref {
 
@@ -50,7 +50,7 @@ inline space space_setup(int nbin, std::vector<int> mv)
     long long minterms = 1;
     for (int k : s.sizes) minterms = std::min(minterms * k, 1LL << 24);
     s.minterms = minterms < (1LL << 24) ? (int)minterms : 0;
-    options_reset(0);
+    run_defaults(vel_run);
     cube.num_vars = (int)s.sizes.size();
     cube.num_binary_vars = nbin;
     cube.part_count = VEL_ALLOC(int, cube.num_vars);

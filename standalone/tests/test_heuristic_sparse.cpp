@@ -132,7 +132,7 @@ TEST(HeuristicSparse, RoundsFollowForceIrredundant)
             flag_primes(f, F);
             set_family *D = sf_new(0, cube.num_parts);
             set_family *R = to_family(minterms_where(f, 0));
-            force_irredundant = force;
+            vel_run->force_irredundant = force;
             long reduce_calls = total_calls[TIME_MV_REDUCE];
             long raise_calls = total_calls[TIME_RAISE_IN];
             F = make_sparse(F, D, R);

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "../../src/entry/entry.h"
-#include "../../src/run/options.h"
+#include "../../src/run/context.h"
 #include "test_cube_helpers.h"
 
 namespace {
@@ -69,18 +69,18 @@ TEST_F(HostEntry, EveryCallResetsTheFlags)
             setenv("VEL_VERBOSE_DEBUG", debug, 1);
         else
             unsetenv("VEL_VERBOSE_DEBUG");
-        trace = summary = verbose_debug = debug ? 0 : 1;
-        pos = use_super_gasp = vosk = 1;
-        single_row_mv = toggle = echo_comments = 0;
+        vel_run->trace = vel_run->summary = vel_run->verbose_debug = debug ? 0 : 1;
+        vel_run->use_super_gasp = vel_run->vosk = 1;
+        vel_run->single_row_mv = vel_run->toggle = vel_run->echo_comments = 0;
         std::string out = run_entry("velmin", "/nonexistent.pla");
         const int on = debug != nullptr;
         EXPECT_EQ(out, std::string(on ? "# velmin 0.1.0\n" : "") +
                            "Unable to open /nonexistent.pla\n");
-        EXPECT_EQ(trace, on);
-        EXPECT_EQ(summary, on);
-        EXPECT_EQ(verbose_debug, on);
-        EXPECT_EQ(pos + use_super_gasp + vosk, 0);
-        EXPECT_EQ(single_row_mv + toggle + echo_comments, 3);
+        EXPECT_EQ(vel_run->trace, on);
+        EXPECT_EQ(vel_run->summary, on);
+        EXPECT_EQ(vel_run->verbose_debug, on);
+        EXPECT_EQ(vel_run->use_super_gasp + vel_run->vosk, 0);
+        EXPECT_EQ(vel_run->single_row_mv + vel_run->toggle + vel_run->echo_comments, 3);
     }
 }
 

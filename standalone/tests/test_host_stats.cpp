@@ -4,7 +4,7 @@
  */
 #include <string>
 
-#include "../../src/run/options.h"
+#include "../../src/run/context.h"
 #include "../../src/run/stats.h"
 #include "test_cube_helpers.h"
 
@@ -121,7 +121,7 @@ protected:
             total_time[i] = 0;
             total_calls[i] = 0;
         }
-        saved_trace = trace;
+        saved_trace = vel_run->trace;
         init_runtime();
         setup_geometry(Layout(2, {1}));
     }
@@ -131,7 +131,7 @@ protected:
             total_time[i] = saved_time[i];
             total_calls[i] = saved_calls[i];
         }
-        trace = saved_trace;
+        vel_run->trace = saved_trace;
         CubeTest::TearDown();
     }
 };
@@ -161,7 +161,7 @@ TEST_F(HostTrace, TotalsChargeTheSlotAndTraceWhenAsked)
     static cost_record cost;
     F = cover_of({{1, 2, 3, 4}, {0, 4}}, 1);
     for (int on = 0; on <= 1; on++) {
-        trace = on;
+        vel_run->trace = on;
         int64_t before = total_time[TIME_EXPAND];
         std::string out = captured(
             [](void *) { totals(util_cpu_time() - 2000000, TIME_EXPAND, F, &cost); }, nullptr);

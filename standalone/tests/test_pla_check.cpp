@@ -20,11 +20,11 @@ TEST_F(PlaCheck, CubeTextForms)
     read_ok(".i 3\n.o 2\n1-0 10\n");
     set c = GETSET(P->on_set, 0);
     EXPECT_STREQ(pc1(c), "1 - 0  10");
-    single_row_mv = 0;
+    vel_run->single_row_mv = 0;
     EXPECT_STREQ(pc2(c), "1-0 10");
     EXPECT_STREQ(pc1(c), "1-0 10");
 
-    single_row_mv = 1;
+    vel_run->single_row_mv = 1;
     read_ok(".mv 4 1 4 3 2\n1 0110 111 01\n1 1111 010 10\n");
     set_remove(GETSET(P->on_set, 1), 1); /* "?": the reader drops such cubes */
     EXPECT_STREQ(pc1(GETSET(P->on_set, 0)), "1 12- 01");
@@ -34,11 +34,11 @@ TEST_F(PlaCheck, CubeTextForms)
     char *second = pc2(GETSET(P->on_set, 1));
     EXPECT_STREQ(first, "1 12- 01");
     EXPECT_STREQ(second, "? -1 10");
-    single_row_mv = 0;
+    vel_run->single_row_mv = 0;
     EXPECT_STREQ(pc1(GETSET(P->on_set, 0)), "10110111 01");
 
     /* Without binary variables a blank separates the multiple-valued ones. */
-    single_row_mv = 1;
+    vel_run->single_row_mv = 1;
     read_ok(".mv 3 0 3 2 1\n110 01 1\n");
     EXPECT_STREQ(pc1(GETSET(P->on_set, 0)), "01 1 1");
     char buf[64];
@@ -99,7 +99,7 @@ TEST_F(PlaCheck, DerivedSetsAreConsistent)
 {
     read_ok(".i 3\n.o 2\n1-0 1-\n01- -1\n--- 0~\n");
     EXPECT_EQ(console([&] { EXPECT_EQ(check_consistency(P, 0), 0); }), "");
-    verbose_debug = 1;
+    vel_run->verbose_debug = 1;
     EXPECT_EQ(console([&] { EXPECT_EQ(check_consistency(P, 0), 0); }),
               "ON-SET and OFF-SET are disjoint\nDC-SET and OFF-SET are disjoint\n"
               "Union of ON-SET, OFF-SET and DC-SET is the universe\n");
@@ -112,12 +112,12 @@ TEST_F(PlaCheck, OverlapsAndGaps)
     EXPECT_EQ(console([&] { EXPECT_EQ(check_consistency(P, 0), 0); }), "");
     EXPECT_EQ(console([&] { EXPECT_EQ(check_consistency(P, 1), 1); }),
               "Some minterm(s) belong to both the ON-SET and DC-SET !\n");
-    verbose_debug = 1;
+    vel_run->verbose_debug = 1;
     EXPECT_EQ(console([&] { EXPECT_EQ(check_consistency(P, 1), 1); }),
               "Some minterm(s) belong to both the ON-SET and DC-SET !\n1 1  1\n"
               "ON-SET and OFF-SET are disjoint\nDC-SET and OFF-SET are disjoint\n"
               "Union of ON-SET, OFF-SET and DC-SET is the universe\n");
-    verbose_debug = 0;
+    vel_run->verbose_debug = 0;
 
     /* FR file whose ON-set and OFF-set meet. */
     read_ok(".i 2\n.o 1\n.type fr\n1- 1\n-1 0\n");
@@ -129,7 +129,7 @@ TEST_F(PlaCheck, OverlapsAndGaps)
     read_ok(".i 2\n.o 1\n.type fdr\n1- 1\n01 -\n", TYPE_F | TYPE_D);
     EXPECT_EQ(console([&] { EXPECT_EQ(check_consistency(P, 0), 1); }),
               "There are minterms left unspecified !\n");
-    verbose_debug = 1;
+    vel_run->verbose_debug = 1;
     std::string out = console([&] { EXPECT_EQ(check_consistency(P, 0), 1); });
     EXPECT_EQ(out.substr(0, out.find("There")),
               "ON-SET and OFF-SET are disjoint\nDC-SET and OFF-SET are disjoint\n");
@@ -137,7 +137,7 @@ TEST_F(PlaCheck, OverlapsAndGaps)
         << out;
 
     /* OFF-set meeting the DC-set; a D file whose ON-set stays empty. */
-    verbose_debug = 0;
+    vel_run->verbose_debug = 0;
     read_ok(".i 2\n.o 1\n.type fdr\n1- 1\n0- -\n00 0\n01 0\n");
     EXPECT_EQ(console([&] { EXPECT_EQ(check_consistency(P, 0), 1); }),
               "Some minterm(s) belong to both the OFF-SET and DC-SET !\n");
@@ -176,7 +176,7 @@ TEST_F(PlaCheck, Verify)
     EXPECT_EQ(console([&] { EXPECT_EQ(verify(G, copy, P->dc_set), 1); }),
               "some minterm in F is not covered by Fold u Dold\n"
               "some minterm in Fold is not covered by F u Dold\n");
-    verbose_debug = 1;
+    vel_run->verbose_debug = 1;
     EXPECT_EQ(console([&] { EXPECT_EQ(verify(G, copy, P->dc_set), 1); }),
               "some minterm in F is not covered by Fold u Dold\n- 1 -  1\n"
               "some minterm in Fold is not covered by F u Dold\n0 - 1  1\n");

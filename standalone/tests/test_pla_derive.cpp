@@ -142,11 +142,7 @@ TEST_F(PlaDerive, NeedFlagsPosAndPhase)
     EXPECT_EQ(fn_of_cover(s, P->off_set), empty);
     EXPECT_EQ(P->off_set->count, 0);
 
-    /* pos, a phase or a symbolic output asks for the OFF-set anyway. */
-    pos = 1;
-    res = read(text, TYPE_F | TYPE_D, 1, 0);
-    EXPECT_EQ(fn_of_cover(s, P->off_set), fn_not(fn_or(on, dc)));
-    pos = 0;
+    /* A phase or a symbolic output asks for the OFF-set anyway. */
     res = read(r.header + ".phase 10\n" + r.body, TYPE_F | TYPE_D, 1, 0);
     ASSERT_EQ(res.rc, 1);
     EXPECT_EQ(fn_of_cover(s, P->off_set), fn_not(fn_or(on, dc)));

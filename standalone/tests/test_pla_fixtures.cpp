@@ -99,9 +99,9 @@ TEST_F(PlaFixtures, EachFileReadsAsExpected)
             sets.push_back(fn_of_cover(s, F));
         std::string written = write(TYPE_F | TYPE_D | TYPE_R);
         /* Nothing but the phase comment is printed on the second read. */
-        echo_comments = 0;
+        vel_run->echo_comments = 0;
         EXPECT_EQ(read_ok(written), "") << c.file;
-        echo_comments = 1;
+        vel_run->echo_comments = 1;
         expect_geometry(s);
         EXPECT_EQ(fn_of_cover(s, P->on_set), sets[0]) << c.file << "\n" << written;
         EXPECT_EQ(fn_of_cover(s, P->dc_set), sets[1]) << c.file << "\n" << written;

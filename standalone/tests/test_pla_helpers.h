@@ -27,7 +27,7 @@
 #include "../../src/host/host.h"
 #include "../../src/pla/pla.h"
 #include "../../src/pla/symbolic.h"
-#include "../../src/run/options.h"
+#include "../../src/run/context.h"
 
 /* The geometry as the tests see it: binary inputs, then the sizes of the
    multiple-valued inputs, then the number of outputs. */
@@ -265,7 +265,7 @@ class PlaTest : public testing::Test
 
     void SetUp() override
     {
-        options_reset(0);
+        run_defaults(vel_run);
         start_blocks = vel_alloc_count();
     }
 
@@ -302,7 +302,7 @@ class PlaTest : public testing::Test
         release();
         /* Each read stands for a call of its own, which starts with .vosk
            off. */
-        vosk = 0;
+        vel_run->vosk = 0;
         ReadResult r;
         FILE *fp = text_file(text);
         volatile int rc = 0;

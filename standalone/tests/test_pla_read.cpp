@@ -271,7 +271,7 @@ TEST_F(PlaRead, CommentsAreEchoedWhenAsked)
 {
     std::string text = "# first comment\n.i 2\n.o 1\n10 1 # after a cube\n#last";
     EXPECT_EQ(read_ok(text), "# first comment\n# after a cube\n#last\n");
-    echo_comments = 0;
+    vel_run->echo_comments = 0;
     EXPECT_EQ(read_ok(text), "");
     Shape s{2, {}, 1};
     EXPECT_EQ(cover_text(s, P->on_set), std::vector<std::string>{"10 1"});
@@ -283,7 +283,7 @@ TEST_F(PlaRead, UnknownKeywordsAreEchoedAndSkipped)
     EXPECT_EQ(read_ok(text), ".foo bar  baz\n.foo \n.qux  x\n");
     Shape s{2, {}, 1};
     EXPECT_EQ(cover_text(s, P->on_set), (std::vector<std::string>{"11 1", "00 1"}));
-    echo_unknown_commands = 0;
+    vel_run->echo_unknown_commands = 0;
     EXPECT_EQ(read_ok(text), "");
     EXPECT_EQ(cover_text(s, P->on_set), (std::vector<std::string>{"11 1", "00 1"}));
     /* The line counter follows the skipped lines. */
@@ -541,7 +541,7 @@ TEST_F(PlaReadTrace, TimedStepsOfTheRead)
     EXPECT_EQ(total_calls[TIME_COMPL], compl_calls + 1);
     EXPECT_EQ(total_calls[TIME_READ], read_calls);
 
-    trace = 1;
+    vel_run->trace = 1;
     std::string out = read_ok(text);
     const char *steps[] = {"# READ       \tTime was ", "# COMPL      \tTime was ",
                            "# MAP-INPUT  \tTime was ", "# MAP-OUTPUT \tTime was ",

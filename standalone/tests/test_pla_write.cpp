@@ -53,7 +53,7 @@ TEST_F(PlaWrite, MultipleValuedInputsByName)
     read_ok(".mv 4 2 3 2\n10 010 10\n01 111 01\n");
     EXPECT_EQ(write(TYPE_F), ".mv 4 2 -3 -2\n.label var=2 0 1 2\n.p 2\n"
                              "1 0 1 1 0 \n0 1 - 0 1 \n.e\n");
-    single_row_mv = 0;
+    vel_run->single_row_mv = 0;
     EXPECT_EQ(write(TYPE_F), ".mv 4 2 3 2\n.label var=2 0 1 2\n.p 2\n10010 10\n01111 01\n.e\n");
 }
 
@@ -158,10 +158,10 @@ TEST_F(PlaWrite, WhatIsWrittenReadsBackToTheSameFunction)
             for (int trial = 0; trial < 10; trial++) {
                 bool named = !s.mv.empty() && trial % 2 == 0;
                 std::string text = random_file(s, rng, named);
-                single_row_mv = row_mv;
+                vel_run->single_row_mv = row_mv;
                 for (int out_type : {TYPE_F, TYPE_F | TYPE_D | TYPE_R}) {
                     read_ok(text, TYPE_F | TYPE_D);
-                    if (single_row_mv)
+                    if (vel_run->single_row_mv)
                         unravel_srmv_PLA(P, out_type);
                     Fn on = fn_of_cover(s, P->on_set);
                     Fn dc = fn_of_cover(s, P->dc_set);
