@@ -40,6 +40,7 @@ VEL_SOURCES = \
     heuristic/reduce.cpp \
     heuristic/sparse.cpp \
     host/alloc.cpp \
+    host/console.cpp \
     host/fatal.cpp \
     host/interrupt.cpp \
     host/message.cpp \

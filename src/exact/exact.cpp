@@ -119,6 +119,10 @@ static sparse_row *solve_table(const sparse_matrix *table, int heuristic, const 
     sparse_row *cover = sm_exact_cover(table, &cs);
     if (greedy)
         sm_row_free(greedy);
+    vel_run->counters.cover_searches++;
+    vel_run->counters.cover_nodes += cs.nodes;
+    if (first_solve)
+        vel_run->counters.root_bound = n_essential + cs.root_bound;
     if (first_solve) {
         proof->lower_bound = n_essential + cs.lower_bound;
         proof->proven = cs.proven;

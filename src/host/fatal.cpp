@@ -16,7 +16,9 @@ jmp_buf ex_buf__;
 
 void fatal_text(int id, const char *text)
 {
+    vel_console_channel(CHANNEL_MESSAGE);
     vel_printf("velmin: %s\n", text);
+    vel_console_channel(CHANNEL_TRACE);
     vel_message_log(id, vel_message_current_line(), text);
     vel_flush();
     longjmp(ex_buf__, 1);

@@ -60,6 +60,19 @@ void vel_flush(void);
    show NUL bytes and skips them). */
 void vel_print_text(const char *text, size_t n);
 
+/* The channel of what is printed from now on (console.cpp): the trace and
+   summary, the reader's echo of its input, or a logged message.  Returns
+   the channel it replaces. */
+enum { CHANNEL_TRACE = 0, CHANNEL_ECHO = 1, CHANNEL_MESSAGE = 2 };
+int vel_console_channel(int channel);
+/* Capture the console: everything printed is kept, with the channel of
+   each byte, until vel_console_capture_end; with live set it is also
+   printed as usual, else not.  vel_console_captured gives the text so far
+   (not terminated) and its length. */
+void vel_console_capture_begin(int live);
+size_t vel_console_captured(const char **text, const unsigned char **channels);
+void vel_console_capture_end(void);
+
 /* Processor time used by the process, in microseconds. */
 int64_t vel_cpu_time(void);
 

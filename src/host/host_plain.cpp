@@ -28,22 +28,14 @@ void host_raw_free(void *p)
     free(p);
 }
 
-void vel_printf(const char *fmt, ...)
+void host_raw_print(const char *text, size_t n)
 {
-    va_list ap;
-    va_start(ap, fmt);
-    vfprintf(stdout, fmt, ap);
-    va_end(ap);
+    fwrite(text, 1, n, stdout);
 }
 
 void vel_flush(void)
 {
     fflush(stdout);
-}
-
-void vel_print_text(const char *text, size_t n)
-{
-    fwrite(text, 1, n, stdout);
 }
 
 void host_guard(void (*body)(void *), void (*)(void *), void *data)

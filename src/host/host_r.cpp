@@ -54,14 +54,6 @@ void host_raw_free(void *p)
     R_chk_free(p);
 }
 
-void vel_printf(const char *fmt, ...)
-{
-    va_list ap;
-    va_start(ap, fmt);
-    Rvprintf(fmt, ap);
-    va_end(ap);
-}
-
 void vel_flush(void)
 {
     R_FlushConsole();
@@ -69,7 +61,7 @@ void vel_flush(void)
 
 /* Rprintf ends a text at its first NUL, so the pieces between NUL bytes go
    out one by one, none longer than R's own print buffer holds. */
-void vel_print_text(const char *text, size_t n)
+void host_raw_print(const char *text, size_t n)
 {
     const size_t piece = 4096;
     size_t at = 0;

@@ -23,6 +23,10 @@ void *host_raw_realloc(void *p, size_t bytes);
 /* Release a block from host_raw_calloc/host_raw_realloc. */
 void host_raw_free(void *p);
 
+/* The n bytes at text on the host's console (console.cpp is the only
+   caller). */
+void host_raw_print(const char *text, size_t n);
+
 /* Interrupts (interrupt.cpp is the only caller).  pending: nonzero when
    the user has interrupted since the last look, the request being consumed;
    clear: forget any earlier request, at the start of a run; resume: give an

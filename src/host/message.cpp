@@ -52,10 +52,12 @@ static log_entry entries[LOG_CAPACITY];
 static int kept;
 static long counts[MSG_COUNT];
 static const int *line_source;
+static int attach_echo;
 
 void vel_log_clear(void)
 {
     kept = 0;
+    attach_echo = 0;
     memset(counts, 0, sizeof counts);
     line_source = 0;
 }
@@ -69,6 +71,7 @@ void vel_message_log(int id, int line, const char *text)
     log_entry *e = &entries[kept++];
     e->id = id;
     e->line = line;
+    e->detail[0] = '\0';
     snprintf(e->text, sizeof e->text, "%s", text);
     size_t n = strlen(e->text);
     if (n > 0 && e->text[n - 1] == '\n')
@@ -77,7 +80,9 @@ void vel_message_log(int id, int line, const char *text)
 
 void vel_message_print(int id, int line, const char *text)
 {
+    int old = vel_console_channel(CHANNEL_MESSAGE);
     vel_printf("%s", text);
+    vel_console_channel(old);
     vel_message_log(id, line, text);
 }
 
@@ -114,4 +119,25 @@ const log_entry *vel_log_entry(int i)
 long vel_log_count(int id)
 {
     return id >= 0 && id < MSG_COUNT ? counts[id] : 0;
+}
+
+void vel_message_attach_echo(int on)
+{
+    attach_echo = on;
+}
+
+/* The echo goes on the entry's detail as far as it holds, the final
+   newline left out. */
+void vel_message_echoed(const char *text, size_t n)
+{
+    if (!attach_echo || kept == 0)
+        return;
+    log_entry *e = &entries[kept - 1];
+    size_t have = strlen(e->detail);
+    for (size_t i = 0; i < n && have + 1 < sizeof e->detail; i++) {
+        if (text[i] == '\n' || text[i] == '\0')
+            continue;
+        e->detail[have++] = text[i];
+    }
+    e->detail[have] = '\0';
 }

@@ -21,6 +21,8 @@
 #ifndef VELMIN_MESSAGE_H
 #define VELMIN_MESSAGE_H
 
+#include <cstddef>
+
 enum { SEV_NOTE = 0, SEV_WARNING = 1, SEV_ERROR = 2 };
 
 /* X(NAME, severity, fixed text or null) */
@@ -132,11 +134,18 @@ void vel_message_log(int id, int line, const char *text);
 void vel_message_line_source(const int *line);
 int vel_message_current_line(void);
 
+/* While on, the reader's echo of its input (the console's echo channel)
+   is kept as the detail of the last message logged: the rest of the line
+   it ignored, say. */
+void vel_message_attach_echo(int on);
+void vel_message_echoed(const char *text, size_t n);
+
 enum { LOG_CAPACITY = 256, LOG_TEXT = 512 };
 struct log_entry {
     int id;
     int line;
     char text[LOG_TEXT];
+    char detail[LOG_TEXT]; /* the echo attached, without its newline */
 };
 
 /* The log: cleared at the start of every run of the entry. */

@@ -34,7 +34,9 @@
 static void ignore_line(FILE *fp)
 {
     vel_message(MSG_READ_LINE_IGNORED, line_number, "warning): input line #%d ignored\n", line_number);
+    vel_message_attach_echo(1);
     skip_line(fp, 1);
+    vel_message_attach_echo(0);
 }
 
 /* The line on which the cube being read began. */

@@ -116,7 +116,9 @@ static long echo_count; /* characters of the line so far, shown or not */
 
 static void echo_flush(void)
 {
+    int old = vel_console_channel(CHANNEL_ECHO);
     vel_print_text(echo_buffer, (size_t)echo_buffered);
+    vel_console_channel(old);
     echo_buffered = 0;
 }
 
@@ -138,9 +140,11 @@ void echo_text(const char *s)
 void echo_end(void)
 {
     echo_flush();
+    int old = vel_console_channel(CHANNEL_ECHO);
     if (echo_count > ECHO_LIMIT)
         vel_printf(" ... (%ld more characters not shown)", echo_count - ECHO_LIMIT);
     vel_printf("\n");
+    vel_console_channel(old);
     echo_count = 0;
 }
 
