@@ -27,7 +27,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../covering/sparse.h"
+#include "../covering/matrix/matrix.h"
+#include "../covering/mincov/mincov.h"
 #include "../cube/cube.h"
 #include "../exact/exact.h"
 #include "../heuristic/heuristic.h"

@@ -46,7 +46,7 @@
  */
 #include "heuristic.h"
 
-#include "../covering/mincov.h"
+#include "../covering/mincov/mincov.h"
 #include "../run/options.h"
 
 #include <cstdlib>
