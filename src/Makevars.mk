@@ -34,6 +34,7 @@ VEL_SOURCES = \
     exact/primes.cpp \
     heuristic/essential.cpp \
     heuristic/expand.cpp \
+    heuristic/expand_care.cpp \
     heuristic/gasp.cpp \
     heuristic/irred.cpp \
     heuristic/loop.cpp \
