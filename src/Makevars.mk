@@ -35,11 +35,12 @@ VEL_SOURCES = \
     heuristic/essential.cpp \
     heuristic/expand.cpp \
     heuristic/expand_care.cpp \
-    heuristic/gasp.cpp \
     heuristic/irred.cpp \
+    heuristic/last_gasp.cpp \
     heuristic/loop.cpp \
     heuristic/reduce.cpp \
     heuristic/sparse.cpp \
+    heuristic/super_gasp.cpp \
     host/alloc.cpp \
     host/fatal.cpp \
     host/interrupt.cpp \

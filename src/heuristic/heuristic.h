@@ -192,17 +192,30 @@ set sccc_merge(set left, set right, set cl, set cr);
    cube that holds every part outside v and, in v, the parts p lacks. */
 set sccc_cube(set result, set p);
 
-/* ---- gasp.cpp: last gasp and super gasp --------------------------------- */
+/* ---- last_gasp.cpp: last gasp, and the reduction both gasps start from -- */
 
+/* The loop's last move (see last_gasp.cpp): F is consumed and replaced by
+   the returned cover, irredundant against D; R may be null (the OFF-set
+   was not built).  The phase times and costs go to cost. */
 set_family *last_gasp(set_family *F, set_family *D, set_family *R, cost_record *cost);
-set_family *super_gasp(set_family *F, set_family *D, set_family *R, cost_record *cost);
+/* New cover: cube i is cube i of F reduced against the other cubes of F
+   and D, unreduced; a cube that does not shrink is copied with FLAG_PRIME,
+   the others lose it. */
 set_family *reduce_gasp(set_family *F, set_family *D);
 void expand1_gasp(set_family *G, set_family *D, set_family *R, set_family *F, int i,
                   set_family **G1);
 set_family *expand_gasp(set_family *G, set_family *D, set_family *R, set_family *F);
 set_family *irred_gasp(set_family *F, set_family *D, set_family *G1);
+
+/* ---- super_gasp.cpp: super gasp and Petrick's method -------------------- */
+
+/* last_gasp's exact form: the same ownership, with every prime containing
+   a reduced cube offered to irredundant. */
+set_family *super_gasp(set_family *F, set_family *D, set_family *R, cost_record *cost);
 set_family *all_primes(set_family *G, set_family *R);
 set_family *find_all_primes(set_family *BB, set RAISE, set FREESET);
+/* Petrick's method: a new family of every minimal set of columns that
+   meets every row of T (none when T has no rows). */
 set_family *exact_minimum_cover(set_family *T);
 
 /* ---- sparse.cpp: sparse post-pass --------------------------------------- */
