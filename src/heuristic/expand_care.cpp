@@ -24,7 +24,7 @@
  * The trade-off: a local OFF-set costs a complement per cube, but keeps
  * the steering of the ordinary expansion; the greedy growth costs a
  * tautology test per candidate and per part, and takes the candidates in
- * the cover's order.  The walk over the cover is expand.cpp's.
+ * the walk's order.  The walk over the cover is expand.cpp's.
  */
 #include "heuristic.h"
 

@@ -194,9 +194,10 @@ set sccc_cube(set result, set p);
 
 /* ---- last_gasp.cpp: last gasp, and the reduction both gasps start from -- */
 
-/* The loop's last move (see last_gasp.cpp): F is consumed and replaced by
-   the returned cover, irredundant against D; R may be null (the OFF-set
-   was not built).  The phase times and costs go to cost. */
+/* The move the loop makes once it stops gaining (see last_gasp.cpp): F is
+   consumed and replaced by the returned cover, irredundant against D; R
+   may be null (the OFF-set was not built).  cost receives the cost of
+   the cover after each phase, whose time goes to its timing slot. */
 set_family *last_gasp(set_family *F, set_family *D, set_family *R, cost_record *cost);
 /* New cover: cube i is cube i of F reduced against the other cubes of F
    and D, unreduced; a cube that does not shrink is copied with FLAG_PRIME,
