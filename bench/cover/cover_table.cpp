@@ -23,8 +23,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../../src/covering/mincov.h"
-#include "../../src/covering/sparse.h"
+#include "../../src/covering/matrix/matrix.h"
+#include "../../src/covering/mincov/mincov.h"
+#include "../../src/covering/search/search.h"
 #include "../../src/exact/exact.h"
 #include "../../src/heuristic/heuristic.h"
 #include "../../src/host/host.h"

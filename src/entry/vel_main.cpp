@@ -27,7 +27,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../covering/sparse.h"
+#include "../covering/matrix/matrix.h"
+#include "../covering/mincov/mincov.h"
 #include "../cube/cube.h"
 #include "../exact/exact.h"
 #include "../heuristic/heuristic.h"
@@ -100,7 +101,9 @@ static int begin_run(run_state *run)
     init_runtime();
     run_defaults(vel_run);
     vel_run->start = run->start;
-    if (vel_getenv(option_table[OPTION_verbose].variable) != 0)
+    /* The banner comes before anything an option may have to say. */
+    run_read_variable(vel_run, OPTION_verbose);
+    if (vel_run->verbose)
         vel_printf("# %s\n", banner);
     int ok = run_read_environment(vel_run);
     run_derive_flags(vel_run);

@@ -28,8 +28,9 @@
  */
 #include "exact.h"
 
-#include "../covering/mincov.h"
-#include "../covering/sparse.h"
+#include "../covering/matrix/matrix.h"
+#include "../covering/mincov/mincov.h"
+#include "../covering/search/search.h"
 #include "../heuristic/heuristic.h"
 #include "../host/host.h"
 #include "../run/context.h"

@@ -1,5 +1,6 @@
 /*
- * expand.cpp -- grow every non-prime cube of a cover into a prime implicant.
+ * expand.cpp -- grow every non-prime cube of a cover into a prime
+ * implicant, against the OFF-set.
  *
  * The only constraint is the OFF-set R: a grown cube must stay off every
  * cube of R.  Among the many primes that contain a cube c, expand prefers
@@ -14,21 +15,23 @@
  *       one the result may still come to cover.
  *
  * The order of decisions:
- *   1. essential lowering (essen_parts): an OFF-set cube at distance 1 from
- *      the raised cube forces its parts in the separating variable low;
- *   2. essential raising (essen_raising): a free part that no active OFF-set
- *      cube has can be raised at no risk;
- *   3. greedy covering (select_feasible): raise, one at a time, the
- *      candidate whose covering lowers the fewest parts that other
+ *   1. essential lowering (essen_parts_columns): an OFF-set cube at
+ *      distance 1 from the raised cube forces its parts in the separating
+ *      variable low;
+ *   2. essential raising (essen_raising_columns): a free part that no
+ *      active OFF-set cube has can be raised at no risk;
+ *   3. greedy covering (select_feasible_columns): raise, one at a time,
+ *      the candidate whose covering lowers the fewest parts that other
  *      candidates need; candidates contained in the raised cube are covered;
- *   4. steering (most_frequent): while candidates that could not be
- *      covered are still within reach, raise the free part that most of
+ *   4. steering (most_frequent_columns): while candidates that could not
+ *      be covered are still within reach, raise the free part that most of
  *      them have, so that the prime leans towards them;
- *   5. the rest (mincov): settle the remaining OFF-set cubes by a small
- *      covering problem, or one part at a time when the problem is large.
- * Every lowering is followed by elim_lowering, which deactivates the cubes
- * that can no longer matter; so an active BB cube always meets RAISE plus
- * FREESET, and no BB cube is active once FREESET is empty.
+ *   5. the rest (mincov_columns): settle the remaining OFF-set cubes by a
+ *      small covering problem, or one part at a time when the problem is
+ *      large.
+ * Every lowering is followed by elim_lowering_columns, which deactivates
+ * the cubes that can no longer matter; so an active BB cube always meets
+ * RAISE plus FREESET, and no BB cube is active once FREESET is empty.
  *
  * Every step tests one cube (RAISE, RAISE plus FREESET, a candidate target)
  * against all active cubes of BB or CC, and the OFF-set is large next to
@@ -36,9 +39,11 @@
  * (columns.h), built once per expand: one word operation settles 64 cubes,
  * with the decisions the cube-by-cube tests would take.  While expand runs,
  * which cubes are active lives in the columns, not in the FLAG_ACTIVE
- * marks.  The entries that take BB and CC as families (essen_parts,
- * expand1 and the others at the end of this file) build the columns from
- * the marks, run the step and write the marks back.
+ * marks.
+ *
+ * The walk over the cover is shared with the expansion without an OFF-set
+ * (expand_care.cpp), which builds a local OFF-set for each cube and runs
+ * the same expansion of one cube against it, or grows the cube greedily.
  *
  * Working cubes are allocated once per expand call.  The helpers that need
  * a temporary use scratch cube 0 of the geometry; each such temporary is
@@ -46,10 +51,8 @@
  */
 #include "heuristic.h"
 
-#include "../covering/mincov.h"
+#include "../covering/mincov/mincov.h"
 #include "../run/context.h"
-
-#include <cstdlib>
 
 /* The bound on the size of the covering problem that mincov solves exactly,
    counted in rows after the multiple-valued variables are unravelled. */
@@ -76,7 +79,7 @@ static int position_in(set_family *F, set p)
    prime or covered, so that each expansion starts its candidates from it
    without a pass over the cover's flags. */
 
-static column_word *open_candidates(part_columns *CC)
+column_word *expand_open_candidates(part_columns *CC)
 {
     column_word *open = VEL_ALLOC(column_word, (size_t)CC->words + 1);
     for (int i = 0; i < CC->F->count; i++)
@@ -85,9 +88,17 @@ static column_word *open_candidates(part_columns *CC)
     return open;
 }
 
-static void close_candidate(column_word *open, int i)
+void expand_close_candidate(column_word *open, int i)
 {
     open[column_word_of(i)] &= ~column_bit(i);
+}
+
+void expand_take_cube(part_columns *CC, column_word *open, set c)
+{
+    SET(c, FLAG_PRIME);
+    int slot = position_in(CC->F, c);
+    if (slot >= 0)
+        expand_close_candidate(open, slot);
 }
 
 /* Activate every open CC cube. */
@@ -195,7 +206,7 @@ static void select_feasible_columns(part_columns *BB, part_columns *CC, column_w
                 set_or(COVERED_UNION, COVERED_UNION, q);
                 pcol_deactivate(CC, cand[i]);
                 SET(q, FLAG_COVERED);
-                close_candidate(open, cand[i]);
+                expand_close_candidate(open, cand[i]);
             } else if (feasibly_covered_columns(BB, q, RAISE, GETSET(lowering, kept))) {
                 cand[kept++] = cand[i];
             }
@@ -269,6 +280,15 @@ static int unravelled_rows(set row, int limit)
     return rows;
 }
 
+/* The lowest part of FREESET; -1 when it is empty. */
+static int lowest_free_part(set FREESET)
+{
+    for (int i = 0; i < cube.num_parts; i++)
+        if (set_is_member(FREESET, i))
+            return i;
+    return -1;
+}
+
 /*
  * mincov: the remaining OFF-set cubes, each seen as the set of parts that
  * must all stay low (in some one variable where it and RAISE conflict) to
@@ -320,30 +340,27 @@ static void mincov_columns(part_columns *BB, set RAISE, set FREESET)
     }
 
     sf_free(B);
-    int b = most_frequent(0, FREESET);
+    int b = lowest_free_part(FREESET);
     set_insert(RAISE, b);
     set_diff(FREESET, FREESET, RAISE);
     essen_parts_columns(BB, 0, RAISE, FREESET);
 }
 
 /*
- * expand1: the prime for the cube c, left in RAISE.  c gets FLAG_PRIME at
- * once so that it is not a candidate of its own expansion.  UPPER receives
- * the largest cube any expansion of c could reach (after the first
- * essential lowering): a prime equal to it was the only choice.  The CC
+ * expand1_columns: the prime for the cube c, left in RAISE.  c gets
+ * FLAG_PRIME at once so that it is not a candidate of its own expansion.
+ * UPPER receives the largest cube any expansion of c could reach (after the
+ * first essential lowering): a prime equal to it was the only choice.  The CC
  * cubes covered by the greedy step get FLAG_COVERED and are counted; the
  * steering step (raising the most frequent part) only aims at the cubes it
  * leaves and does not count them.  Every BB and CC cube is inactive at the
  * end.
  */
-static void expand1_columns(part_columns *BB, part_columns *CC, column_word *open, set RAISE,
-                            set FREESET, set UPPER, set COVERED_UNION, set FIXED_LOW,
-                            int *num_covered, set c)
+void expand1_columns(part_columns *BB, part_columns *CC, column_word *open, set RAISE,
+                     set FREESET, set UPPER, set COVERED_UNION, set FIXED_LOW, int *num_covered,
+                     set c)
 {
-    SET(c, FLAG_PRIME);
-    int slot = position_in(CC->F, c);
-    if (slot >= 0)
-        close_candidate(open, slot);
+    expand_take_cube(CC, open, c);
     pcol_activate_all(BB);
     setup_candidates(CC, open);
 
@@ -376,190 +393,7 @@ static void expand1_columns(part_columns *BB, part_columns *CC, column_word *ope
     set_or(RAISE, RAISE, FREESET);
 }
 
-/* ---- expansion without the OFF-set ---------------------------------------
-   When the OFF-set was too large to build, every raise is decided against
-   C, a cover of ON-set plus DC-set: a cube is an implicant when C covers
-   it, that is when the cofactor of C by it is a tautology.  The expansion
-   of c first finds UPPER, c plus every free part that can be raised on its
-   own; every prime that contains c lies inside it, since a prime holding
-   part b holds c plus b.  Then the OFF-set inside UPPER alone is built, the
-   complement of C cofactored by UPPER, and the ordinary expansion runs
-   against it with the parts outside UPPER held low; that local OFF-set is
-   released at once.  Each local complement is bounded by the run's
-   local_off_bound cubes (20000 unless VEL_TEST_LOCAL_OFF_BOUND sets it;
-   it exists for the tests, which send small functions down the greedy
-   path with it).  Past it, c grows greedily instead: it takes in, one by one, the
-   candidates inside UPPER that leave it an implicant, then the free parts
-   of UPPER one by one.  Either way the result is prime: a part left out was
-   refused against a cube inside the result. */
-
-void care_open(care_cover *K, set_family *C)
-{
-    K->off_bound = vel_run->local_off_bound;
-    K->list = cube1list(C);
-    K->columns = cubelist_columns(K->list);
-}
-
-void care_close(care_cover *K)
-{
-    pcol_free(K->columns);
-    cubelist_free(K->list);
-}
-
-bool care_covers(care_cover *K, set q)
-{
-    return tautology(cofactor_by_columns(K->list, K->columns, q)) == 1;
-}
-
-/* Only the members of K's list at distance at most 1 from c can meet c
-   plus one part: those meeting c (near[0 .. *n_meet - 1]) and those
-   separated from c in exactly one variable (the rest of near up to
-   *n_near, their variables in near_var).  One pass over the columns. */
-static void care_near(care_cover *K, set c, set *near, int *near_var, int *n_meet, int *n_near)
-{
-    part_columns *C = K->columns;
-    set *members = CUBELIST_FIRST(K->list);
-    int n0 = 0, n1 = 0;
-    pcol_plan(C, c);
-    for (int pass = 0; pass < 2; pass++) {
-        for (int w = 0; w < C->words; w++) {
-            const column_word *col = C->has + (size_t)w * (size_t)cube.num_parts;
-            column_word d0, d1;
-            pcol_distance_word(C, w, col, &d0, &d1);
-            if (pass == 0) {
-                for (; d0 != 0; d0 &= d0 - 1)
-                    near[n0++] = members[COLUMN_BITS * w + column_lowest(d0)];
-                continue;
-            }
-            for (int j = 0; d1 != 0 && j < C->plan_vars; j++) {
-                for (column_word x = pcol_disjoint(C, col, j) & d1; x != 0; x &= x - 1) {
-                    near[n0 + n1] = members[COLUMN_BITS * w + column_lowest(x)];
-                    near_var[n0 + n1++] = C->plan_var[j];
-                }
-            }
-        }
-    }
-    *n_meet = n0;
-    *n_near = n0 + n1;
-}
-
-void care_upper(care_cover *K, set c, set FIXED_LOW, set UPPER)
-{
-    int n = K->columns->count;
-    set *near = VEL_ALLOC(set, (size_t)n + 1);
-    int *near_var = VEL_ALLOC(int, (size_t)n + 1);
-    int n_meet, n_near;
-    care_near(K, c, near, near_var, &n_meet, &n_near);
-
-    set_copy(UPPER, c);
-    for (int v = 0; v < cube.num_vars; v++) {
-        for (int b = cube.part_first[v]; b <= cube.part_last[v]; b++) {
-            if (set_is_member(c, b) || set_is_member(FIXED_LOW, b))
-                continue;
-            /* c is covered, so c plus b is when the cube h, c with b in
-               place of its parts of v, is.  The members meeting h are
-               those near c that hold b; the list is cofactored by h. */
-            set h = set_diff(set_new(cube.num_parts), c, cube.var_part_mask[v]);
-            set_insert(h, b);
-            cube_list T = VEL_ALLOC(set, (size_t)n_near + CUBELIST_FIXED);
-            T[0] = set_diff(h, cube.all_parts, h);
-            set *last = CUBELIST_FIRST(T);
-            for (int i = 0; i < n_near; i++)
-                if ((i < n_meet || near_var[i] == v) && set_is_member(near[i], b))
-                    *last++ = near[i];
-            cubelist_terminate(T, last);
-            if (tautology(T))
-                set_insert(UPPER, b);
-        }
-    }
-    vel_free(near);
-    vel_free(near_var);
-}
-
-set_family *care_off_set(care_cover *K, set UPPER)
-{
-    set_family *X = complement_bounded(cofactor_by_columns(K->list, K->columns, UPPER),
-                                       K->off_bound);
-    if (X == 0)
-        return 0;
-    set_family *R = sf_new(X->count, cube.num_parts);
-    set p, last;
-    FOREACH_SET(X, p, last) {
-        if (cdist0(p, UPPER)) {
-            set r = GETSET(R, R->count++);
-            set_and(r, p, UPPER);
-        }
-    }
-    sf_free(X);
-    return R;
-}
-
-/* Greedy expansion of c inside UPPER, past the bound of the local
-   OFF-set; the candidates taken in are covered and counted. */
-static void expand1_greedy(care_cover *K, part_columns *CC, column_word *open, set RAISE,
-                           set UPPER, set COVERED_UNION, int *num_covered, set c)
-{
-    set q = set_new(cube.num_parts);
-    set_family *F = CC->F;
-    set_copy(RAISE, c);
-    for (int i = 0; i < F->count; i++) {
-        if ((open[column_word_of(i)] & column_bit(i)) == 0)
-            continue;
-        set d = GETSET(F, i);
-        if (!setp_implies(d, UPPER))
-            continue;
-        vel_check_interrupt();
-        set_or(q, RAISE, d);
-        if (!setp_implies(d, RAISE) && !care_covers(K, q))
-            continue;
-        set_copy(RAISE, q);
-        (*num_covered)++;
-        set_or(COVERED_UNION, COVERED_UNION, d);
-        SET(d, FLAG_COVERED);
-        close_candidate(open, i);
-    }
-    for (int b = 0; b < cube.num_parts; b++) {
-        if (!set_is_member(UPPER, b) || set_is_member(RAISE, b))
-            continue;
-        set_copy(q, RAISE);
-        set_insert(q, b);
-        if (care_covers(K, q))
-            set_insert(RAISE, b);
-    }
-    set_free(q);
-}
-
-/* expand1_columns for c against the OFF-set inside its UPPER, built from
-   the care cover; FIXED is scratch for the parts held low. */
-static void expand1_care(care_cover *K, part_columns *CC, column_word *open, set RAISE,
-                         set FREESET, set UPPER, set COVERED_UNION, set FIXED_LOW, set FIXED,
-                         int *num_covered, set c)
-{
-    care_upper(K, c, FIXED_LOW, UPPER);
-    /* c is an implicant: when it can grow nowhere its OFF-set is empty. */
-    set_family *R = setp_equal(UPPER, c) ? sf_new(0, cube.num_parts) : care_off_set(K, UPPER);
-    if (R != 0) {
-        set_diff(FIXED, cube.all_parts, UPPER);
-        set_or(FIXED, FIXED, FIXED_LOW);
-        part_columns *BB = pcol_new(R);
-        expand1_columns(BB, CC, open, RAISE, FREESET, UPPER, COVERED_UNION, FIXED, num_covered,
-                        c);
-        pcol_free(BB);
-        sf_free(R);
-        return;
-    }
-    SET(c, FLAG_PRIME);
-    int slot = position_in(CC->F, c);
-    if (slot >= 0)
-        close_candidate(open, slot);
-    *num_covered = 0;
-    set_copy(COVERED_UNION, c);
-    expand1_greedy(K, CC, open, RAISE, UPPER, COVERED_UNION, num_covered, c);
-}
-
-/* The walk of expand over F, against R or, R null, against the care
-   cover K. */
-static set_family *expand_walk(set_family *F, set_family *R, care_cover *K, int nonsparse)
+set_family *expand_walk(set_family *F, set_family *R, care_cover *K, int nonsparse)
 {
     F = vel_run->use_random_order ? random_order(F) : mini_sort(F, ascend);
 
@@ -576,7 +410,7 @@ static set_family *expand_walk(set_family *F, set_family *R, care_cover *K, int 
     FOREACH_SET(F, p, last) RESET(p, FLAG_COVERED | FLAG_NONESSENTIAL);
 
     part_columns *BB = R != 0 ? pcol_new(R) : 0, *CC = pcol_new(F);
-    column_word *open = open_candidates(CC);
+    column_word *open = expand_open_candidates(CC);
     bool expanded = false;
     for (int i = 0; i < F->count; i++) {
         p = GETSET(F, i);
@@ -635,15 +469,6 @@ set_family *expand(set_family *F, set_family *R, int nonsparse)
     return expand_walk(F, R, 0, nonsparse);
 }
 
-set_family *expand_care(set_family *F, set_family *C, int nonsparse)
-{
-    care_cover K;
-    care_open(&K, C);
-    F = expand_walk(F, 0, &K, nonsparse);
-    care_close(&K);
-    return F;
-}
-
 set_family *expand_in(set_family *F, set_family *D, set_family *R, int nonsparse)
 {
     if (R != 0)
@@ -652,106 +477,4 @@ set_family *expand_in(set_family *F, set_family *D, set_family *R, int nonsparse
     F = expand_care(F, C, nonsparse);
     sf_free(C);
     return F;
-}
-
-/* ---- the entries on families ---------------------------------------------
-   Each builds the part columns of BB and CC from their FLAG_ACTIVE marks
-   and active counts, runs the step and writes the marks back. */
-
-static part_columns *columns_of(set_family *A)
-{
-    return A != 0 ? pcol_new(A) : 0;
-}
-
-static void put_back(part_columns *C)
-{
-    if (C != 0) {
-        pcol_put_flags(C);
-        pcol_free(C);
-    }
-}
-
-void expand1(set_family *BB, set_family *CC, set RAISE, set FREESET, set UPPER,
-             set COVERED_UNION, set FIXED_LOW, int *num_covered, set c)
-{
-    part_columns *B = columns_of(BB), *C = columns_of(CC);
-    column_word *open = open_candidates(C);
-    expand1_columns(B, C, open, RAISE, FREESET, UPPER, COVERED_UNION, FIXED_LOW, num_covered, c);
-    vel_free(open);
-    put_back(B);
-    put_back(C);
-}
-
-void setup_BB_CC(set_family *BB, set_family *CC)
-{
-    part_columns *B = columns_of(BB), *C = columns_of(CC);
-    column_word *open = open_candidates(C);
-    pcol_activate_all(B);
-    setup_candidates(C, open);
-    vel_free(open);
-    put_back(B);
-    put_back(C);
-}
-
-void essen_parts(set_family *BB, set_family *CC, set RAISE, set FREESET)
-{
-    part_columns *B = columns_of(BB), *C = columns_of(CC);
-    essen_parts_columns(B, C, RAISE, FREESET);
-    put_back(B);
-    put_back(C);
-}
-
-void elim_lowering(set_family *BB, set_family *CC, set RAISE, set FREESET)
-{
-    part_columns *B = columns_of(BB), *C = columns_of(CC);
-    elim_lowering_columns(B, C, RAISE, FREESET);
-    put_back(B);
-    put_back(C);
-}
-
-void essen_raising(set_family *BB, set RAISE, set FREESET)
-{
-    part_columns *B = columns_of(BB);
-    essen_raising_columns(B, RAISE, FREESET);
-    pcol_free(B);
-}
-
-bool feasibly_covered(set_family *BB, set q, set RAISE, set xlower)
-{
-    part_columns *B = columns_of(BB);
-    bool feasible = feasibly_covered_columns(B, q, RAISE, xlower);
-    pcol_free(B);
-    return feasible;
-}
-
-void select_feasible(set_family *BB, set_family *CC, set RAISE, set FREESET,
-                     set COVERED_UNION, int *num_covered)
-{
-    part_columns *B = columns_of(BB), *C = columns_of(CC);
-    column_word *open = open_candidates(C);
-    select_feasible_columns(B, C, open, RAISE, FREESET, COVERED_UNION, num_covered);
-    vel_free(open);
-    put_back(B);
-    put_back(C);
-}
-
-int most_frequent(set_family *CC, set FREESET)
-{
-    if (CC == 0) {
-        for (int i = 0; i < cube.num_parts; i++)
-            if (set_is_member(FREESET, i))
-                return i;
-        return -1;
-    }
-    part_columns *C = columns_of(CC);
-    int best = most_frequent_columns(C, FREESET);
-    pcol_free(C);
-    return best;
-}
-
-void mincov(set_family *BB, set RAISE, set FREESET)
-{
-    part_columns *B = columns_of(BB);
-    mincov_columns(B, RAISE, FREESET);
-    put_back(B);
 }

@@ -48,14 +48,55 @@ set_family *velmin(set_family *F, set_family *D1, set_family *R);
    raised.  R's FLAG_ACTIVE flags and active_count are left meaningless. */
 set_family *expand(set_family *F, set_family *R, int nonsparse);
 
-/* The same expansion with no OFF-set: every raise keeps the cube inside
-   C, a cover of ON-set plus DC-set that stays unchanged during the call
-   (F's cubes may be among its cubes only as copies). */
-set_family *expand_care(set_family *F, set_family *C, int nonsparse);
-
 /* expand(F, R, nonsparse), or, R null (the OFF-set was too large to
    build), expand_care against F plus D. */
 set_family *expand_in(set_family *F, set_family *D, set_family *R, int nonsparse);
+
+struct care_cover;
+
+/* The walk of expand and expand_care over F: every cube without
+   FLAG_PRIME and FLAG_COVERED, in expand's order, expanded against R or,
+   R null, against the care cover K (expand1_care). */
+set_family *expand_walk(set_family *F, set_family *R, care_cover *K, int nonsparse);
+
+/* A new array of CC's words marking the cubes that can be candidates:
+   those without FLAG_PRIME and FLAG_COVERED.  The caller frees it. */
+column_word *expand_open_candidates(part_columns *CC);
+/* Cube i of CC is a candidate no more. */
+void expand_close_candidate(column_word *open, int i);
+/* c, the cube about to be expanded, gets FLAG_PRIME and, when it is a cube
+   of CC, stops being a candidate of its own expansion. */
+void expand_take_cube(part_columns *CC, column_word *open, set c);
+
+/* Expand the single cube c into a prime against BB's cubes, left in RAISE;
+   the candidates are the cubes of CC that open marks.  UPPER receives the
+   largest cube any expansion of c could reach; the parts of FIXED_LOW stay
+   low.  Marks FLAG_COVERED on the CC cubes covered on the way, takes them
+   out of open and counts them in *num_covered.  FREESET and COVERED_UNION
+   are the caller's scratch.  Every BB and CC cube is inactive at the end. */
+void expand1_columns(part_columns *BB, part_columns *CC, column_word *open, set RAISE,
+                     set FREESET, set UPPER, set COVERED_UNION, set FIXED_LOW, int *num_covered,
+                     set c);
+
+/* The steps of the expansion on part columns: BB's and (CC not null) the
+   candidates' active cubes.  The gasps share them with expand.
+   essen_parts_columns lowers the parts that the active BB cubes at
+   distance 1 from RAISE force low, and deactivates those BB cubes; it
+   fails with "ON-set and OFF-set are not orthogonal" on a BB cube meeting
+   RAISE.  essen_raising_columns raises every free part that no active BB
+   cube has.  feasibly_covered_columns is true when RAISE plus q stays off
+   every active BB cube; xlower receives the parts that covering q would
+   force low. */
+void essen_parts_columns(part_columns *BB, part_columns *CC, set RAISE, set FREESET);
+void essen_raising_columns(part_columns *BB, set RAISE, set FREESET);
+bool feasibly_covered_columns(part_columns *BB, set q, set RAISE, set xlower);
+
+/* ---- expand_care.cpp: expansion without the OFF-set --------------------- */
+
+/* The same expansion as expand with no OFF-set: every raise keeps the cube
+   inside C, a cover of ON-set plus DC-set that stays unchanged during the
+   call (F's cubes may be among its cubes only as copies). */
+set_family *expand_care(set_family *F, set_family *C, int nonsparse);
 
 /* A cover of ON-set plus DC-set made ready for implicant tests: its cube
    list and the list's part columns.  care_open only references C, which
@@ -76,50 +117,12 @@ void care_upper(care_cover *K, set c, set FIXED_LOW, set UPPER);
    null when that set would need more than K's bound. */
 set_family *care_off_set(care_cover *K, set UPPER);
 
-/* Expand the single cube c (a cube of CC) into a prime left in RAISE; marks
-   FLAG_COVERED on the CC cubes covered on the way and counts them in
-   *num_covered.  The other working cubes are the caller's scratch. */
-void expand1(set_family *BB, set_family *CC, set RAISE, set FREESET, set UPPER,
-             set COVERED_UNION, set FIXED_LOW, int *num_covered, set c);
-
-/* Activate every BB cube, and every CC cube without FLAG_PRIME and
-   FLAG_COVERED. */
-void setup_BB_CC(set_family *BB, set_family *CC);
-
-/* Lower the parts that the active BB cubes at distance 1 from RAISE force
-   low, and deactivate those BB cubes.  CC may be null.  Fails with
-   "ON-set and OFF-set are not orthogonal" on a BB cube meeting RAISE. */
-void essen_parts(set_family *BB, set_family *CC, set RAISE, set FREESET);
-
-/* Deactivate the BB cubes no expansion can reach any more and (CC not
-   null) the CC cubes no expansion can cover any more. */
-void elim_lowering(set_family *BB, set_family *CC, set RAISE, set FREESET);
-
-/* Raise every free part that no active BB cube has. */
-void essen_raising(set_family *BB, set RAISE, set FREESET);
-
-/* True when RAISE plus q stays off every active BB cube; xlower receives
-   the parts that covering q would force low. */
-bool feasibly_covered(set_family *BB, set q, set RAISE, set xlower);
-
-/* Greedy covering of the active CC cubes (see expand.cpp). */
-void select_feasible(set_family *BB, set_family *CC, set RAISE, set FREESET,
-                     set COVERED_UNION, int *num_covered);
-
-/* The free part occurring in most active CC cubes (CC may be null: the
-   lowest free part); -1 when FREESET is empty. */
-int most_frequent(set_family *CC, set FREESET);
-
-/* Settle the active BB cubes: exactly by a covering problem when it is
-   small, else by raising the lowest free part. */
-void mincov(set_family *BB, set RAISE, set FREESET);
-
-/* essen_parts, essen_raising and feasibly_covered on part columns: BB's
-   and (CC not null) the candidates' active cubes stand for the families'.
-   The gasps share them with expand. */
-void essen_parts_columns(part_columns *BB, part_columns *CC, set RAISE, set FREESET);
-void essen_raising_columns(part_columns *BB, set RAISE, set FREESET);
-bool feasibly_covered_columns(part_columns *BB, set q, set RAISE, set xlower);
+/* expand1_columns for c against the OFF-set inside its UPPER, built from
+   K; past K's bound, c grows greedily inside UPPER, each raise tested by
+   tautology.  The arguments are expand1_columns' and FIXED, scratch for
+   the parts held low. */
+void expand1_care(care_cover *K, part_columns *CC, column_word *open, set RAISE, set FREESET,
+                  set UPPER, set COVERED_UNION, set FIXED_LOW, set FIXED, int *num_covered, set c);
 
 /* ---- irred.cpp: irredundant cover --------------------------------------- */
 
@@ -189,17 +192,31 @@ set sccc_merge(set left, set right, set cl, set cr);
    cube that holds every part outside v and, in v, the parts p lacks. */
 set sccc_cube(set result, set p);
 
-/* ---- gasp.cpp: last gasp and super gasp --------------------------------- */
+/* ---- last_gasp.cpp: last gasp, and the reduction both gasps start from -- */
 
+/* The move the loop makes once it stops gaining (see last_gasp.cpp): F is
+   consumed and replaced by the returned cover, irredundant against D; R
+   may be null (the OFF-set was not built).  cost receives the cost of
+   the cover after each phase, whose time goes to its timing slot. */
 set_family *last_gasp(set_family *F, set_family *D, set_family *R, cost_record *cost);
-set_family *super_gasp(set_family *F, set_family *D, set_family *R, cost_record *cost);
+/* New cover: cube i is cube i of F reduced against the other cubes of F
+   and D, unreduced; a cube that does not shrink is copied with FLAG_PRIME,
+   the others lose it. */
 set_family *reduce_gasp(set_family *F, set_family *D);
 void expand1_gasp(set_family *G, set_family *D, set_family *R, set_family *F, int i,
                   set_family **G1);
 set_family *expand_gasp(set_family *G, set_family *D, set_family *R, set_family *F);
 set_family *irred_gasp(set_family *F, set_family *D, set_family *G1);
+
+/* ---- super_gasp.cpp: super gasp and Petrick's method -------------------- */
+
+/* last_gasp's exact form: the same ownership, with every prime containing
+   a reduced cube offered to irredundant. */
+set_family *super_gasp(set_family *F, set_family *D, set_family *R, cost_record *cost);
 set_family *all_primes(set_family *G, set_family *R);
 set_family *find_all_primes(set_family *BB, set RAISE, set FREESET);
+/* Petrick's method: a new family of every minimal set of columns that
+   meets every row of T (none when T has no rows). */
 set_family *exact_minimum_cover(set_family *T);
 
 /* ---- sparse.cpp: sparse post-pass --------------------------------------- */

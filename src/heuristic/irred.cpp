@@ -33,8 +33,8 @@
  */
 #include "heuristic.h"
 
-#include "../covering/sparse.h"
-#include "../covering/mincov.h"
+#include "../covering/matrix/matrix.h"
+#include "../covering/mincov/mincov.h"
 
 /* What the row finder needs besides the current subspace: the table being
    filled, the optional cubes (Rp) with their positions in F, and the column

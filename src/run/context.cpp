@@ -116,13 +116,17 @@ int run_set_option(run_context *ctx, int index, const char *text)
     return 1;
 }
 
+int run_read_variable(run_context *ctx, int index)
+{
+    const char *text = vel_getenv(option_table[index].variable);
+    return text == 0 || run_set_option(ctx, index, text);
+}
+
 int run_read_environment(run_context *ctx)
 {
-    for (int i = 0; i < OPTION_COUNT; i++) {
-        const char *text = vel_getenv(option_table[i].variable);
-        if (text != 0 && !run_set_option(ctx, i, text))
+    for (int i = 0; i < OPTION_COUNT; i++)
+        if (!run_read_variable(ctx, i))
             return 0;
-    }
     return 1;
 }
 

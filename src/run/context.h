@@ -61,6 +61,10 @@ void run_defaults(run_context *ctx);
    0 after printing why the value is refused. */
 int run_set_option(run_context *ctx, int index, const char *text);
 
+/* Read option `index' from its environment variable, when that is set.
+   Returns 1, or 0 after the message when its value is refused. */
+int run_read_variable(run_context *ctx, int index);
+
 /* Read every option from its environment variable.  Returns 1, or 0 after
    the message for the first value refused. */
 int run_read_environment(run_context *ctx);

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <set>
 
-#include "../../src/covering/internal.h"
+#include "../../src/covering/matrix/internal.h"
 
 using namespace covering_test;
 

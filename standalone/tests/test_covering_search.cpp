@@ -13,7 +13,8 @@
 #include <algorithm>
 #include <string>
 
-#include "../../src/covering/problem.h"
+#include "../../src/covering/search/internal.h"
+#include "../../src/covering/search/search.h"
 #include "test_covering_support.h"
 
 using namespace covering_test;

@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "../../src/covering/mincov.h"
-#include "../../src/covering/sparse.h"
+#include "../../src/covering/matrix/matrix.h"
+#include "../../src/covering/mincov/mincov.h"
 #include "../../src/host/host.h"
 
 namespace covering_test

@@ -250,8 +250,8 @@ TEST(HeuristicExpand, NonessentialOnlyBelowTheLargestExpansion)
     EXPECT_EQ(vel_alloc_count(), before);
 }
 
-/* The greedy choice among the candidates, on expand1 with CC laid out in a
-   chosen order (cube 0 is the one expanded). */
+/* The greedy choice among the candidates, on expand1_columns with CC laid
+   out in a chosen order (cube 0 is the one expanded). */
 TEST(HeuristicExpand, GreedyChoiceOfCandidates)
 {
     struct greedy_case {
@@ -280,7 +280,13 @@ TEST(HeuristicExpand, GreedyChoiceOfCandidates)
         set RAISE = set_new(n), FREESET = set_new(n), UPPER = set_new(n);
         set UNION = set_new(n), FIXED = set_new(n);
         int covered = -1;
-        expand1(BBf, CCf, RAISE, FREESET, UPPER, UNION, FIXED, &covered, GETSET(CCf, 0));
+        part_columns *B = pcol_new(BBf), *C = pcol_new(CCf);
+        column_word *open = expand_open_candidates(C);
+        expand1_columns(B, C, open, RAISE, FREESET, UPPER, UNION, FIXED, &covered,
+                        GETSET(CCf, 0));
+        vel_free(open);
+        pcol_free(B);
+        pcol_free(C);
         EXPECT_EQ(from_set(RAISE), parse(s, gc.raise));
         int want_covered = 0;
         for (size_t i = 0; i < CC.size(); i++) {

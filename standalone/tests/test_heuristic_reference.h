@@ -21,7 +21,8 @@
 #include <random>
 #include <vector>
 
-#include "../../src/covering/sparse.h"
+#include "../../src/covering/matrix/matrix.h"
+#include "../../src/covering/mincov/mincov.h"
 #include "../../src/cube/cube.h"
 #include "../../src/heuristic/heuristic.h"
 #include "../../src/host/host.h"

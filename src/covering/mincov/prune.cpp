@@ -16,9 +16,9 @@
  */
 #include "mincov.h"
 
-#include "../host/host.h"
+#include "../../host/host.h"
+#include "../problem/problem.h"
 #include "internal.h"
-#include "problem.h"
 
 /* Subgradient steps per node, and the further steps of a node whose bound
    comes within one column of cutting it off: a cut saves a whole subtree

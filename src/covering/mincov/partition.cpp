@@ -16,7 +16,7 @@
  */
 #include "mincov.h"
 
-#include "../host/host.h"
+#include "../../host/host.h"
 
 /* Mark what is reachable from A's first row; 1 when that is all of A. */
 static int reach_from_first_row(sparse_matrix *A)

@@ -8,7 +8,7 @@
  */
 #include "mincov.h"
 
-#include "../host/host.h"
+#include "../../host/host.h"
 
 cover_solution *solution_alloc(void)
 {

@@ -27,7 +27,7 @@
  */
 #include "mincov.h"
 
-#include "../host/host.h"
+#include "../../host/host.h"
 
 /* Scratch state of one call, indexed by row rank. */
 struct indep_state {

@@ -11,15 +11,15 @@
  * between solves is exact.
  *
  * If a run unwinds in the middle of a solve, the host releases every block
- * at once; sm_forget then drops the lists (now dangling) without touching
- * them, and sm_cleanup at the end of a normal run finds nothing to give
- * back.
+ * at once; sm_pool_forget then drops the lists (now dangling) without
+ * touching them, and sm_cleanup at the end of a normal run finds nothing
+ * to give back.
  */
 #include "internal.h"
 
 #include <cstring>
 
-#include "../host/host.h"
+#include "../../host/host.h"
 
 static int pool_depth;
 static sparse_element *free_elements; /* linked through next_in_row */
@@ -122,9 +122,8 @@ void sm_cleanup(void)
     pool_depth = 0;
 }
 
-void sm_forget(void)
+void sm_pool_forget(void)
 {
-    sm_budget_forget();
     free_elements = 0;
     free_rows = 0;
     free_cols = 0;

@@ -30,7 +30,7 @@
 
 #include <cmath>
 
-#include "../host/host.h"
+#include "../../host/host.h"
 
 /* The share of the last direction in the next (a deflected subgradient):
    it damps the zigzag of plain subgradient steps and brings the bound

@@ -1,5 +1,5 @@
 /*
- * sparse.h -- a sparse 0/1 matrix for covering problems.
+ * matrix.h -- a sparse 0/1 matrix for covering problems.
  *
  * Rows are the things to cover, columns the candidates; an element at
  * (r, c) says that column c covers row r.  Only the 1-entries are stored,
@@ -27,10 +27,10 @@
  * Files: matrix.cpp (matrices, insertion, deletion, copy), check.cpp (the
  * invariant checkers), rows.cpp (rows and their set operations), cols.cpp
  * (column headers), pool.cpp (recycling of headers and elements during a
- * solve, sm_cleanup, sm_forget).
+ * solve).  internal.h holds what these files share among themselves.
  */
-#ifndef VELMIN_COVERING_SPARSE_H
-#define VELMIN_COVERING_SPARSE_H
+#ifndef VELMIN_COVERING_MATRIX_MATRIX_H
+#define VELMIN_COVERING_MATRIX_MATRIX_H
 
 struct sparse_element {
     int row;
@@ -100,15 +100,25 @@ sparse_element *sm_insert(sparse_matrix *A, int r, int c);
 void sm_delrow(sparse_matrix *A, int r);
 /* Delete column c and every row it leaves empty; same tolerance. */
 void sm_delcol(sparse_matrix *A, int c);
+/* Check every invariant of A (links, order, counts, tables).  Returns null
+   when A is sound, else a short description of the first fault found. */
+const char *sm_check(const sparse_matrix *A);
+
+/* ---- recycling (pool.cpp) --------------------------------------------- */
+
+/* Between sm_pool_enter and the matching sm_pool_leave, released headers
+   and elements are kept on free lists and handed out again (zero-filled)
+   instead of going back to the host; the outermost leave gives them all
+   back.  Outside such a bracket every release goes to the host at once. */
+void sm_pool_enter(void);
+void sm_pool_leave(void);
 /* Called by the entry at the end of every run: releases whatever the
    package may still hold for recycling. */
 void sm_cleanup(void);
 /* Drop, without releasing, whatever the package holds for recycling.  For
-   the unwinding path, after the host has released every block wholesale. */
-void sm_forget(void);
-/* Check every invariant of A (links, order, counts, tables).  Returns null
-   when A is sound, else a short description of the first fault found. */
-const char *sm_check(const sparse_matrix *A);
+   the unwinding path, after the host has released every block wholesale
+   (sm_forget in mincov.cpp calls it with the solvers' own state). */
+void sm_pool_forget(void);
 
 /* ---- rows (rows.cpp) -------------------------------------------------- */
 

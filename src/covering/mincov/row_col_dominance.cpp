@@ -1,5 +1,5 @@
 /*
- * dominance.cpp -- row and column dominance.
+ * row_col_dominance.cpp -- row and column dominance.
  *
  * Row dominance: a row q holding every column of another row p is covered
  * whenever p is, so q constrains nothing and goes.  Every superset of p has

@@ -23,9 +23,9 @@
  * reached, so that the next call goes on from there.  It has no random
  * choices: the same problem gives the same result.
  */
-#include "problem.h"
+#include "internal.h"
 
-#include "../host/host.h"
+#include "../../host/host.h"
 
 /* Seed columns per neighbourhood size, and the nodes one neighbourhood's
    search may visit. */

@@ -23,9 +23,9 @@
  * deadline.  The random row comes from a fixed-seed generator, so without
  * a deadline the same problem always gives the same result.
  */
-#include "problem.h"
+#include "internal.h"
 
-#include "../host/host.h"
+#include "../../host/host.h"
 
 namespace
 {

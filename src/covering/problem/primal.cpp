@@ -20,7 +20,7 @@
  */
 #include "problem.h"
 
-#include "../host/host.h"
+#include "../../host/host.h"
 
 /* Add columns to chosen (hits: per row, chosen columns covering it) until
    every row is covered.  Returns 0 when some row cannot be covered. */

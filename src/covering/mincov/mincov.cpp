@@ -30,7 +30,7 @@
 
 #include <csetjmp>
 
-#include "../host/host.h"
+#include "../../host/host.h"
 #include "internal.h"
 
 /* Take the only column of every row of count 1; returns the number of such
@@ -154,10 +154,11 @@ static long budget_work = -1;
 static size_t budget_bytes;
 static int64_t budget_deadline;
 
-void sm_budget_forget(void)
+void sm_forget(void)
 {
     budget_work = -1;
     sm_prune_forget();
+    sm_pool_forget();
 }
 
 /* Charge a node of A to the budget; 0 when the budget is spent. */

@@ -15,7 +15,7 @@
  */
 #include "internal.h"
 
-#include "../host/host.h"
+#include "../../host/host.h"
 
 sparse_matrix *sm_alloc(void)
 {

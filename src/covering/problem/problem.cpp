@@ -13,7 +13,7 @@
  */
 #include "problem.h"
 
-#include "../host/host.h"
+#include "../../host/host.h"
 
 cover_problem *cp_build(const sparse_matrix *A)
 {

@@ -23,8 +23,8 @@
  *
  * A node propagates forced columns (an uncovered row with one open column
  * takes it), returns when its taken columns reach the incumbent or cover
- * everything, excludes its dominated columns (dominated.cpp), tests the
- * disjoint-row bound, then the Lagrangian bound
+ * everything, excludes its dominated columns (dominated_columns.cpp),
+ * tests the disjoint-row bound, then the Lagrangian bound
  * (from the multipliers the previous node left), and fixes columns by
  * their reduced costs, repeating (with fewer steps) while fixing changes
  * the node.  It branches on a column of the uncovered row with the fewest
@@ -50,14 +50,15 @@
  * itself when it is minimum, else the earlier search run with the minimum
  * as its bound, within a budget; past the budget the search's own cover
  * stands.  That rerun cuts off its nodes by the Lagrangian bound
- * (prune.cpp), which changes its work and never its result.  The result is checked against the caller's matrix as the
- * greedy solver's is.
+ * (mincov/prune.cpp), which changes its work and never its result.  The
+ * result is checked against the caller's matrix as the greedy solver's
+ * is.
  */
-#include "mincov.h"
+#include "search.h"
 
-#include "../host/host.h"
+#include "../../host/host.h"
+#include "../mincov/mincov.h"
 #include "internal.h"
-#include "problem.h"
 
 /* Subgradient steps at the root of a block, and at every other node; a
    node whose fixing by reduced costs changed it goes on from multipliers

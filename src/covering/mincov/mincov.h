@@ -9,16 +9,19 @@
  * descent.  Column numbers are the caller's own; nothing is renumbered.
  *
  * Files: solution.cpp (cover_solution), mincov.cpp (the search and its
- * entries), search.cpp with problem.cpp, bound.cpp and primal.cpp (the
- * exact search with Lagrangian bounds), dominance.cpp (row and column dominance), gimpel.cpp (Gimpel's
- * reduction), indep.cpp (the independent-set lower bound), partition.cpp
- * (block partition).
+ * entries), row_col_dominance.cpp (row and column dominance), gimpel.cpp
+ * (Gimpel's reduction), indep.cpp (the independent-set lower bound),
+ * partition.cpp (block partition), prune.cpp (the Lagrangian cut-off of
+ * sm_budget_search's exact reruns, internal.h).  The exact search with
+ * Lagrangian bounds, which calls this solver, is in ../search/.
  */
-#ifndef VELMIN_COVERING_MINCOV_H
-#define VELMIN_COVERING_MINCOV_H
+#ifndef VELMIN_COVERING_MINCOV_MINCOV_H
+#define VELMIN_COVERING_MINCOV_MINCOV_H
 
-#include "../cube/cube.h"
-#include "sparse.h"
+#include <cstdint>
+
+#include "../../cube/cube.h"
+#include "../matrix/matrix.h"
 
 /* A partial or complete cover: the chosen column numbers (a standalone row,
    ascending) and their cost, 1 per column added.  Owns its row. */
@@ -63,6 +66,11 @@ cover_solution *sm_mincov(sparse_matrix *A, cover_solution *select, int lower_bo
    reads it around a solve). */
 long sm_mincov_node_count(void);
 
+/* Drop, without releasing, whatever the solvers hold (sm_budget_search's
+   budget and cut-off, the matrix's recycling lists).  For the unwinding
+   path, after the host has released every block wholesale. */
+void sm_forget(void);
+
 /* sm_mincov in the given mode on a copy of A, from an empty selection,
    within a budget: work_limit (the elements, rows and columns of its
    nodes' matrices, summed), bytes of memory beyond what is in use now, and
@@ -79,38 +87,6 @@ sparse_row *sm_budget_search(const sparse_matrix *A, int heuristic, int lower_bo
    dominance.  Returns 0 as soon as select's cost reaches bound, else 1. */
 int sm_reduce(sparse_matrix *A, cover_solution *select, int bound);
 
-/* An exact solve's settings (in) and what it found out (out). */
-struct cover_search {
-    const sparse_row *warm; /* in: a cover of the matrix to start from, or null */
-    int64_t deadline;       /* in: processor time (vel_cpu_time) to stop at; 0: none */
-    int proven;             /* out: 1 when the result is a minimum cover */
-    int lower_bound;        /* out: no cover of the matrix has fewer columns */
-    int root_bound;         /* out: the bound before any branching */
-    long nodes;             /* out: search nodes */
-    int stopped;            /* out: 1 when the deadline stopped the search */
-    /* in: a second start, asked for at most once, and only when the root
-       bound of a block falls short of the block's incumbent: seed(seed_ctx)
-       returns a new row of columns covering the matrix, or null.  The
-       search frees it. */
-    sparse_row *(*seed)(void *ctx);
-    void *seed_ctx;
-    sparse_row *seed_cover; /* the seed once asked for (the search's own) */
-    int seed_asked;
-};
-
-/* search.cpp: a minimum cover of A by branch and bound with Lagrangian
-   bounds (see search.cpp), as a new standalone row of column numbers; A
-   is left unchanged.  The result is never larger than cs->warm.  When the
-   deadline passes, the best cover found so far is returned with proven 0
-   and the root's lower bound.  Verified like sm_minimum_cover's result.
-   Its memory is that of one copy of A plus a trail, whatever the depth. */
-sparse_row *sm_exact_cover(const sparse_matrix *A, cover_search *cs);
-
-/* search.cpp: the greedy solver's cover of A (sm_minimum_cover in
-   heuristic mode) as a start for sm_exact_cover, or null when A is too
-   large for that solver to be quick, or it would pass the deadline. */
-sparse_row *sm_greedy_start(const sparse_matrix *A, int64_t deadline);
-
 /* The check sm_minimum_cover applies to its result: every row of A must
    meet cover.  On failure prints the internal-error message and unwinds
    through ex_buf__ with the value 1; returns only when cover is sound. */
@@ -122,13 +98,13 @@ set do_sm_minimum_cover(const set_family *F);
 
 /* ---- reductions ------------------------------------------------------- */
 
-/* dominance.cpp: delete every row that contains all the columns of another
-   row (of two equal rows the lower-numbered stays); returns the number of
-   rows deleted. */
+/* row_col_dominance.cpp: delete every row that contains all the columns
+   of another row (of two equal rows the lower-numbered stays); returns the
+   number of rows deleted. */
 int sm_row_dominance(sparse_matrix *A);
-/* dominance.cpp: delete every column whose rows all lie in another column
-   (of two equal columns the higher-numbered stays); returns the number of
-   columns deleted. */
+/* row_col_dominance.cpp: delete every column whose rows all lie in
+   another column (of two equal columns the higher-numbered stays); returns
+   the number of columns deleted. */
 int sm_col_dominance(sparse_matrix *A);
 
 /* gimpel.cpp: Gimpel's reduction of a row with two columns, one of which

@@ -1,10 +1,11 @@
 /*
  * problem.h -- the exact covering search's own form of a covering problem,
- * shared by problem.cpp (building it, fixing columns and undoing),
- * bound.cpp (lower bounds and reduced-cost fixing), dominated.cpp
- * (dominated columns of a node), primal.cpp (covers built from the
- * multipliers), local.cpp (the local search), neighbourhood.cpp (the
- * large neighbourhood search) and search.cpp (the depth-first search).
+ * with the node state, the lower bounds and the covers the search and the
+ * earlier search's Lagrangian cut-off (mincov/prune.cpp) work from.
+ *
+ * Files: problem.cpp (building it, fixing columns and undoing), bound.cpp
+ * (lower bounds and reduced-cost fixing), primal.cpp (covers built from
+ * the multipliers).  The search that works on it is in ../search/.
  *
  * Rows and columns are renumbered 0 .. n - 1 and stored twice, as the
  * columns of each row and the rows of each column, in flat arrays that
@@ -14,12 +15,10 @@
  * whatever its depth: its memory is that of the problem plus a trail of at
  * most one entry per column.
  */
-#ifndef VELMIN_COVERING_PROBLEM_H
-#define VELMIN_COVERING_PROBLEM_H
+#ifndef VELMIN_COVERING_PROBLEM_PROBLEM_H
+#define VELMIN_COVERING_PROBLEM_PROBLEM_H
 
-#include <cstdint>
-
-#include "sparse.h"
+#include "../matrix/matrix.h"
 
 enum { COL_FREE = 0, COL_TAKEN = 1, COL_EXCLUDED = 2 };
 
@@ -115,15 +114,6 @@ int cp_ceil_bound(double L);
    Returns the number of columns fixed. */
 int cp_fix_by_reduced_cost(cover_problem *P, double L);
 
-/* ---- dominated.cpp ----------------------------------------------------- */
-
-/* Exclude the free columns a minimum cover of the node does without: each
-   column whose uncovered rows another free column also covers (of columns
-   with the same uncovered rows, all but the lowest), and each column that
-   covers no uncovered row.  Returns the number excluded; excluding can
-   queue rows left with one open column, as cp_exclude does. */
-int cp_exclude_dominated(cover_problem *P);
-
 /* ---- primal.cpp -------------------------------------------------------- */
 
 /* A cover of the node built greedily, guided by the multipliers, made
@@ -134,35 +124,5 @@ int cp_greedy(cover_problem *P);
    need not cover everything), a cover: complete it greedily, drop
    redundant columns, try swaps; it replaces the incumbent when smaller. */
 int cp_complete(cover_problem *P, const char *start);
-
-/* ---- local.cpp --------------------------------------------------------- */
-
-/* A local search with row weights from the incumbent, for at most steps
-   steps, ending early after patience steps per column without a smaller
-   cover (20 when the incumbent is one above target), when the incumbent's
-   size reaches target or the processor time the deadline (0: none); a
-   smaller cover it finds becomes the incumbent.  Returns 1 when it did. */
-int cp_local_search(cover_problem *P, long steps, int patience, int target, int64_t deadline);
-
-/* ---- neighbourhood.cpp ------------------------------------------------ */
-
-/* The search a neighbourhood is handed to: search the subtree of P's
-   current node, visiting at most node_limit nodes and recording any cover
-   below the incumbent; returns the nodes it visited. */
-typedef long (*cp_subtree_search)(cover_problem *P, long node_limit, void *ctx);
-/* Where a neighbourhood search goes on from: the neighbourhood size and
-   the seed reached (both 0 at first). */
-struct cp_neighbourhood_cursor {
-    int size, seed;
-};
-/* A large neighbourhood search from the incumbent: free neighbourhoods of
-   its columns, take the rest, and let search (with ctx) look for a
-   smaller cover, until node_budget nodes are spent, the incumbent's size
-   reaches target or the processor time the deadline (0: none), going on
-   from cursor and leaving it where it stopped.  P's node is left as it
-   was; its multipliers are not.  Returns 1 when the incumbent improved. */
-int cp_neighbourhood_search(cover_problem *P, long node_budget, int target,
-                            cp_subtree_search search, void *ctx, int64_t deadline,
-                            cp_neighbourhood_cursor *cursor);
 
 #endif

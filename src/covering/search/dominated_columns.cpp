@@ -1,6 +1,6 @@
 /*
- * dominated.cpp -- the free columns a node of the exact search can do
- * without.
+ * dominated_columns.cpp -- the free columns a node of the exact search
+ * can do without.
  *
  * Once some columns are taken, the rows they cover no longer matter, and
  * a free column whose uncovered rows all lie in another free column's is
@@ -20,7 +20,7 @@
  * it holds all of them.  The pass reads each column once and each
  * candidate's rows once, and allocates nothing.
  */
-#include "problem.h"
+#include "internal.h"
 
 int cp_exclude_dominated(cover_problem *P)
 {
