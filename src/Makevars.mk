@@ -45,6 +45,7 @@ VEL_SOURCES = \
     host/console.cpp \
     host/fatal.cpp \
     host/interrupt.cpp \
+    host/limit.cpp \
     host/message.cpp \
     host/stream.cpp \
     host/system.cpp \

@@ -8,6 +8,14 @@
  * releasing everything at once after fatal() has unwound past the code that
  * owned the blocks, or after the host itself aborted a call.
  *
+ * Every block also carries its serial number, counted from the start of
+ * the process, and the list stays in the order of the serials: a new block
+ * goes to the tail, and a block that realloc moves keeps its place (its
+ * neighbours are pointed at the new address).  So the blocks allocated
+ * since a mark (the serial the next block would get) are the tail of the
+ * list, and a step the run's limit cuts short can give back everything it
+ * allocated by walking the tail, whatever the step had made of it.
+ *
  * The header is padded to the strictest fundamental alignment, so the
  * payload behind it is aligned as the C library's own blocks are.  Sizes are
  * checked for overflow before the header is added; a request that size_t
@@ -23,9 +31,11 @@ struct alignas(alignof(std::max_align_t)) block_header {
     block_header *prev;
     block_header *next;
     size_t size;
+    uint64_t serial;
 };
 
-static block_header live = {&live, &live, 0};
+static block_header live = {&live, &live, 0, 0};
+static uint64_t next_serial = 1;
 static long live_count = 0;
 static size_t live_bytes = 0;
 static size_t peak_bytes = 0;
@@ -52,6 +62,7 @@ static size_t block_bytes(size_t n, size_t size)
 static void link_block(block_header *h, size_t size)
 {
     h->size = size;
+    h->serial = next_serial++;
     h->prev = live.prev;
     h->next = &live;
     live.prev->next = h;
@@ -128,6 +139,22 @@ size_t vel_alloc_peak_bytes(void)
 void vel_alloc_reset_peak(void)
 {
     peak_bytes = live_bytes;
+}
+
+uint64_t vel_alloc_mark(void)
+{
+    return next_serial;
+}
+
+void vel_alloc_release_since(uint64_t mark)
+{
+    block_header *h = live.prev;
+    while (h != &live && h->serial >= mark) {
+        block_header *prev = h->prev;
+        unlink_block(h);
+        host_raw_free(h);
+        h = prev;
+    }
 }
 
 void vel_alloc_release_all(void)

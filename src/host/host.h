@@ -14,6 +14,10 @@
  *   - vel_alloc_release_all() frees every live block at once: the entry uses
  *     it on the unwinding path after fatal(), and at the start of a call when
  *     a previous call was aborted by the host itself,
+ *   - vel_alloc_release_since(mark) frees every live block allocated since
+ *     vel_alloc_mark() returned mark: a step the run's limit cuts short
+ *     gives back what it allocated, and the run goes on with what it held
+ *     before the step,
  *   - vel_alloc_bytes()/vel_alloc_peak_bytes() give the memory in use and its
  *     high-water mark for the benchmark harness.
  * Sizes are computed in size_t with an overflow check; a request that cannot
@@ -48,6 +52,8 @@ size_t vel_alloc_bytes(void);    /* bytes outstanding (payload only) */
 size_t vel_alloc_peak_bytes(void);
 void vel_alloc_reset_peak(void);
 void vel_alloc_release_all(void); /* free every live block */
+uint64_t vel_alloc_mark(void);    /* the mark of the blocks allocated from now on */
+void vel_alloc_release_since(uint64_t mark);
 
 /* Console output: R's console in the package, standard output standalone. */
 void vel_printf(const char *fmt, ...)
@@ -75,6 +81,8 @@ void vel_console_capture_end(void);
 
 /* Processor time used by the process, in microseconds. */
 int64_t vel_cpu_time(void);
+/* A monotonic wall clock, in microseconds from an arbitrary origin. */
+int64_t vel_wall_time(void);
 
 /* Environment lookup: the value, or null when the variable is not defined
    (an empty value is defined). */
@@ -121,6 +129,33 @@ void vel_interrupt_end(void);
 /* Standalone flavour only: ask the current run to stop.  Safe to call from
    a signal handler; the command-line program calls it on SIGINT. */
 void vel_request_interrupt(void);
+/* The steps counted down since the run began (vel_interrupt_begin): the
+   run's work, in the units of vel_check_interrupt_work. */
+long long vel_work_done(void);
+
+/* The run's limits (limit.cpp): a deadline on the wall clock (vel_wall_time;
+   0: none) and an amount of work (vel_work_done; 0: none).  The poll sets
+   vel_limit_hit to the limit it finds reached first, and it stays so until
+   the next vel_limit_arm or vel_limit_disarm; a deadline passed already
+   when armed is reached at once.  No limit is armed outside a run. */
+enum { LIMIT_TIME = 1, LIMIT_WORK = 2 };
+void vel_limit_arm(int64_t deadline, long long work);
+void vel_limit_disarm(void);
+int vel_limit_armed(void);
+extern int vel_limit_hit;
+/* "Time" or "Work": the limit reached, for messages. */
+const char *vel_limit_name(void);
+/* The end of a run that the limit stopped before it had an answer:
+   "velmin: Time limit reached before any answer was found: nothing is
+   written" (or "Work"), and the unwinding of fatal(). */
+[[noreturn]] void vel_limit_stop(void);
+/* The jump target of the phase running: once the limit is reached, the
+   next poll jumps there (longjmp with the value 1).  Null: no jump, the
+   phase reads vel_limit_hit at its own checkpoints.  Returns the target it
+   replaces, for the phase to put back when it ends. */
+jmp_buf *vel_limit_target(jmp_buf *target);
+/* The poll's look at the limits, with the time it has just read. */
+void vel_limit_look(int64_t now);
 
 /* Input/output streams of a run.  Every stream is registered, so that the
    unwinding path can close it (vel_close_open_streams).  All return null

@@ -14,6 +14,11 @@
  * size (vel_check_interrupt_work) and a stride stays a short time whatever
  * runs.
  *
+ * The steps counted down are also the run's work: the poll adds up the
+ * steps of every stride, and hands the clock it has just read to the
+ * run's limits (limit.cpp), so that a deadline or a work limit costs no
+ * clock reads and no counting beyond what the interrupt check does anyway.
+ *
  * An interrupted run unwinds through fatal(), so it ends as any failed run
  * does: its message, the entry's closing line, every block released, an
  * earlier "veltemp.out" left as it was.  Only then, with no frame of the
@@ -21,8 +26,6 @@
  * the host (R then signals its own interrupt condition).
  */
 #include "host.h"
-
-#include <chrono>
 
 #include "host_raw.h"
 
@@ -33,25 +36,29 @@ int vel_interrupt_countdown = INTERRUPT_STRIDE;
 
 static int64_t last_look_us;
 static int interrupted;
-
-static int64_t clock_us(void)
-{
-    using namespace std::chrono;
-    return (int64_t)duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
+/* Steps of the strides polled since the run began. */
+static long long work_polled;
 
 void vel_interrupt_begin(void)
 {
     vel_interrupt_countdown = INTERRUPT_STRIDE;
-    last_look_us = clock_us();
+    work_polled = 0;
+    last_look_us = vel_wall_time();
     interrupted = 0;
     host_raw_interrupt_clear();
 }
 
+long long vel_work_done(void)
+{
+    return work_polled + (INTERRUPT_STRIDE - vel_interrupt_countdown);
+}
+
 void vel_interrupt_poll(void)
 {
+    work_polled += INTERRUPT_STRIDE - vel_interrupt_countdown;
     vel_interrupt_countdown = INTERRUPT_STRIDE;
-    int64_t now = clock_us();
+    int64_t now = vel_wall_time();
+    vel_limit_look(now);
     if (now - last_look_us < INTERRUPT_PERIOD_US)
         return;
     last_look_us = now;

@@ -40,6 +40,10 @@ enum { SEV_NOTE = 0, SEV_WARNING = 1, SEV_ERROR = 2 };
     X(SOLUTION_NOT_VERIFIED, SEV_ERROR, 0)                                                         \
     X(RUN_ABORTED, SEV_ERROR, "Call to velmin finished with errors.")                              \
     X(TIME_LIMIT_REACHED, SEV_NOTE, 0)                                                             \
+    X(TIME_LIMIT_LOOP_CUT, SEV_NOTE, 0)                                                            \
+    X(TIME_LIMIT_FALLBACK, SEV_NOTE, 0)                                                            \
+    X(TIME_LIMIT_UNPROVEN, SEV_NOTE, 0)                                                            \
+    X(TIME_LIMIT_NO_ANSWER, SEV_ERROR, 0)                                                          \
     /* the consistency check and the verification */                                               \
     X(SETS_ON_DC_OVERLAP, SEV_ERROR, "Some minterm(s) belong to both the ON-SET and DC-SET !")     \
     X(SETS_ON_OFF_OVERLAP, SEV_ERROR, "Some minterm(s) belong to both the ON-SET and OFF-SET !")   \
