@@ -18,6 +18,10 @@
  */
 #include "cube.h"
 
+/* Sets of a list dropped or kept per step of the run's work, where the
+   step's own comparisons are not counted. */
+#define CONTAIN_SETS_PER_STEP 32
+
 /* Pointers to F's sets in slot order, null-terminated; no stamps written. */
 set *sf_list(set_family *F)
 {
@@ -73,10 +77,11 @@ static size_t filter_containment(set *list, size_t n, bool drop_subsets)
 {
     size_t kept = 0, group = 0;
     for (size_t i = 0; i < n; i++) {
-        vel_check_interrupt();
         set p = list[i];
         if (i > 0 && SORT_KEY(p) != SORT_KEY(list[i - 1]))
             group = kept;
+        /* p meets every kept set of the earlier groups. */
+        vel_check_interrupt_work(work_units((long long)group * LOOP(p), WORK_PAIR_WORDS) - 1);
         bool dropped = false;
         for (size_t j = 0; j < group && !dropped; j++)
             dropped = drop_subsets ? setp_implies(p, list[j]) : setp_implies(list[j], p);
@@ -136,7 +141,8 @@ static size_t drop_covered(set *list, size_t n, set *other, size_t m)
 {
     size_t kept = 0;
     for (size_t i = 0; i < n; i++) {
-        vel_check_interrupt();
+        if (i % CONTAIN_SETS_PER_STEP == 0)
+            vel_check_interrupt();
         set p = list[i];
         bool dropped = false;
         for (size_t j = 0; j < m && !dropped && SORT_KEY(other[j]) > SORT_KEY(p); j++)

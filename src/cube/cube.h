@@ -48,6 +48,29 @@ typedef word_t *set;
 #define SORT_KEY(s) ((s)[0] >> 16)
 #define PUT_SORT_KEY(s, k) ((s)[0] = ((s)[0] & 0xffffu) | ((word_t)(k) << 16))
 
+/* ---- the run's work --------------------------------------------------- */
+
+/* The loops of the core count their work for vel_check_interrupt_work (the
+   interrupt poll, and the run's work limit), in units that take about the
+   same time whatever the loop: here a unit is about a quarter of a
+   microsecond.  A loop step counts the amount it handles divided by what
+   one unit handles, rounded up:
+     WORK_LIST_WORDS    member words of a node of a unate recursion (its
+                        passes over the list and over the parts);
+     WORK_PAIR_WORDS    words of two sets compared, as in containment or
+                        the distance of two primes;
+     WORK_COLUMN_WORDS  words of part columns read, each settling 64 cubes;
+     WORK_ELEMENTS      elements of a sparse matrix visited. */
+#define WORK_LIST_WORDS 8
+#define WORK_PAIR_WORDS 64
+#define WORK_COLUMN_WORDS 128
+#define WORK_ELEMENTS 64
+static inline int work_units(long long amount, int per_unit)
+{
+    long long units = amount / per_unit + 1;
+    return units < 0x40000000 ? (int)units : 0x40000000;
+}
+
 /* Data words needed for n parts, and the allocation size with the header. */
 #define SET_DATA_WORDS(n) ((n) <= 32 ? 1 : ((((n)-1) >> 5) + 1))
 #define SET_SIZE(n) (SET_DATA_WORDS(n) + 1)

@@ -47,7 +47,7 @@ static set_family *primes_restrict(set_family *T, set h);
 
 set_family *primes_consensus(cube_list T)
 {
-    vel_check_interrupt();
+    vel_check_interrupt_work(cubelist_work(T));
     set cof = CUBELIST_CUBE(T);
     set *pp, p;
     int members = CUBELIST_COUNT(T);
@@ -139,8 +139,10 @@ static set_family *primes_merge(set_family *Tl, set_family *Tr, set cl, set cr)
 
     set_family *C = sf_new(CONSENSUS_BATCH, Tl->sf_size);
     set pl, lastl, pr, lastr;
+    /* A left prime meets every right prime: that much work. */
+    int row_work = work_units((long long)Tr->count * LOOP(cube.all_parts), WORK_PAIR_WORDS);
     FOREACH_SET(Tl, pl, lastl) {
-        vel_check_interrupt();
+        vel_check_interrupt_work(row_work);
         FOREACH_SET(Tr, pr, lastr) {
             if (cdist01(pl, pr) != 1) continue;
             consensus(GETSET(C, C->count), pl, pr);

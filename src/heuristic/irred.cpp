@@ -80,7 +80,7 @@ static void keep_full_in_unate(cube_list T)
  */
 static void irred_table_rows(cube_list T, irred_table *t)
 {
-    vel_check_interrupt();
+    vel_check_interrupt_work(cubelist_work(T));
     set cof = CUBELIST_CUBE(T);
     set *pp, p;
     FOREACH_CUBELIST(T, pp, p)

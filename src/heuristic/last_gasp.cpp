@@ -31,6 +31,10 @@
 
 #include "../unate/unate.h"
 
+/* Cubes tried for covering per step of the run's work: a test is a few
+   word operations on the OFF-set's columns. */
+#define GASP_CUBES_PER_STEP 32
+
 set_family *last_gasp(set_family *F, set_family *D, set_family *R, cost_record *cost)
 {
     int64_t start = util_cpu_time();
@@ -130,7 +134,8 @@ static void expand1_gasp_columns(set_family *G, set_family *D, part_columns *R, 
     essen_raising_columns(R, RAISE, FREESET);
 
     for (j = 0; j < G->count; j++) {
-        vel_check_interrupt();
+        if (j % GASP_CUBES_PER_STEP == 0)
+            vel_check_interrupt();
         set c2 = GETSET(G, j);
         if (!TESTP(c2, FLAG_ACTIVE))
             continue;

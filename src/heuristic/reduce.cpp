@@ -89,6 +89,7 @@ set reduce_cube(cube_list FD, set p)
 
 set sccc(cube_list T)
 {
+    vel_check_interrupt_work(cubelist_work(T));
     set result;
     if (sccc_special_cases(T, &result) == 1)
         return result;

@@ -28,13 +28,15 @@
    at once.  A partial complement never has more cubes than the complement
    it becomes part of (a merge keeps every cube of its left half and the
    cubes of the right half it cannot join), so the first partial result past
-   the bound shows that the whole one is past it too. */
+   the bound shows that the whole one is past it too.  A bounded complement
+   also ends so once the run's limit is reached: its callers have a way to
+   go on without it. */
 static long complement_bound = 0;
 static bool complement_over = false;
 
 static set_family *check_bound(set_family *result)
 {
-    if (complement_bound > 0 && result->count > complement_bound)
+    if (complement_bound > 0 && (result->count > complement_bound || vel_limit_hit))
         complement_over = true;
     return result;
 }
@@ -218,7 +220,7 @@ static set_family *complement_split(cube_list T)
 
 set_family *complement(cube_list T)
 {
-    vel_check_interrupt();
+    vel_check_interrupt_work(cubelist_work(T));
     int m = CUBELIST_COUNT(T);
     set c = T[0];
     set_family *result;

@@ -143,6 +143,9 @@ cube_list cofactor_by_columns(cube_list T, part_columns *C, set p)
     set_or(R[0], T[0], cube.scratch[0]);
 
     pcol_plan(C, p);
+    /* Every word of the columns is read once per part planned. */
+    vel_check_interrupt_work(
+        work_units((long long)C->words * (C->plan_first[C->plan_vars] + 1), WORK_COLUMN_WORDS));
     for (int w = 0; w < C->words; w++) {
         for (column_word m = pcol_meeting_word(C, w); m != 0; m &= m - 1) {
             set q = members[COLUMN_BITS * w + column_lowest(m)];

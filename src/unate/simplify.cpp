@@ -44,7 +44,7 @@ static set_family *simplify_split(cube_list T)
 
 set_family *simplify(cube_list T)
 {
-    vel_check_interrupt();
+    vel_check_interrupt_work(cubelist_work(T));
     int m = CUBELIST_COUNT(T);
     set c = T[0];
     set_family *result;

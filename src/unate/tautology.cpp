@@ -181,7 +181,7 @@ int taut_special_cases(cube_list T)
 
 int tautology(cube_list T)
 {
-    vel_check_interrupt();
+    vel_check_interrupt_work(cubelist_work(T));
     int r = taut_special_cases(T);
     if (r == 2) {
         set cl = set_new(cube.num_parts), cr = set_new(cube.num_parts);

@@ -67,6 +67,14 @@ static inline void cubelist_terminate(cube_list T, set *last)
     T[1] = (set)last;
 }
 
+/* The work of one node of a recursion over T (cube.h): a node makes a few
+   passes over the words of its members and over the parts. */
+static inline int cubelist_work(cube_list T)
+{
+    return work_units((long long)CUBELIST_COUNT(T) * LOOP(cube.all_parts) + cube.num_parts / 32,
+                      WORK_LIST_WORDS);
+}
+
 /* ---- cubelist.cpp: lists and cofactors ----------------------------------- */
 
 /* A list of A's sets in slot order (of A's then B's, of A's, B's then C's)
@@ -137,8 +145,9 @@ int cubelist_partition(cube_list T, cube_list *A, cube_list *B);
 set_family *complement(cube_list T);
 
 /* complement(T), given up as soon as a partial complement holds more than
-   bound cubes (bound > 0): then null, with everything built released.  T
-   is released either way. */
+   bound cubes (bound > 0), or once the run's limit is reached
+   (vel_limit_hit): then null, with everything built released.  T is
+   released either way. */
 set_family *complement_bounded(cube_list T, long bound);
 
 /* Forget the bound of a complement_bounded that fatal() cut short. */

@@ -140,7 +140,8 @@ static set_family *unate_select(set_family *A, set d, int j, bool keep_disjoint)
 
 set_family *unate_complement(set_family *A)
 {
-    vel_check_interrupt();
+    vel_check_interrupt_work(
+        work_units((long long)A->count * (A->words_per_set - 1), WORK_LIST_WORDS));
     int n = A->count, w = A->sf_size;
     set_family *R;
     set p, last;

@@ -18,6 +18,13 @@
  */
 #include "mincov.h"
 
+/* The work of comparing a line of the given length with each of the
+   candidates: about twice its elements each. */
+static int line_work(int candidates, int length)
+{
+    return work_units((long long)candidates * (2 * length + 1), WORK_ELEMENTS);
+}
+
 int sm_row_dominance(sparse_matrix *A)
 {
     int before = A->row_count;
@@ -28,6 +35,7 @@ int sm_row_dominance(sparse_matrix *A)
             if (col->count < least->count)
                 least = col;
         }
+        vel_check_interrupt_work(line_work(least->count, p->count));
         /* p has an element in least, so neither p nor least goes while the
            rows of least are examined. */
         sparse_element *e = least->first;
@@ -55,6 +63,7 @@ int sm_col_dominance(sparse_matrix *A)
             if (row->count < least->count)
                 least = row;
         }
+        vel_check_interrupt_work(line_work(least->count, c->count));
         for (const sparse_element *e = least->first; e; e = e->next_in_row) {
             const sparse_col *d = A->col_table[e->col];
             if ((d->count > c->count || (d->count == c->count && d->number > c->number)) &&

@@ -136,7 +136,14 @@ double cp_lagrangian_bound(cover_problem *P, int iterations, double step, int ta
     double negative;
     int nneg = negative_columns(P, cols, nc, neg, &negative);
     int since_better = 0;
+    /* A step visits the node's rows and free columns and the columns'
+       elements; it counts as that much work, and the run's limit ends the
+       climb (the best bound so far stands: every u gives a valid one). */
+    int step_work = (nr + nc) / 16 + 1;
     for (int it = 0; it < iterations && cp_ceil_bound(best_L) < target && step > 1e-3; it++) {
+        vel_check_interrupt_work(step_work);
+        if (vel_limit_hit)
+            break;
         /* Subgradient: 1 minus the number of columns of negative reduced
            cost that cover the row, counted from those columns. */
         for (int i = 0; i < m; i++)
