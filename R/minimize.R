@@ -65,10 +65,15 @@
 #'   `"velmin"` improves its heuristic cover to a proven minimum where it
 #'   can within `time_limit`: the exact covering of all primes, started from
 #'   the heuristic cover, replaces it when smaller.
-#' @param time_limit seconds (decimals allowed) that the exact covering may
-#'   take, counted from the start of the run; `Inf` for no limit. When the
-#'   limit cuts the search, the best cover found so far is returned (valid
-#'   and verified), and the `cost` table says it is not proven.
+#' @param time_limit seconds of elapsed (wall-clock) time (decimals
+#'   allowed) that the run may take, counted from its start; `Inf` for no
+#'   limit. When the limit is reached, every step stops and the best answer
+#'   the run has is returned, valid and verified (the verification comes on
+#'   top of the limit): the heuristic loop's cover, cut short; in the exact
+#'   modes the search's best cover with its lower bound, or the heuristic
+#'   loop's cover when the primes or their table did not finish. The `cost`
+#'   table says it is not proven. A run stopped before it has any answer
+#'   ends with an error.
 #' @param verbose if `TRUE`, the minimizer's summary, trace and timing lines
 #'   are shown as the run goes.
 #' @param outputs for a truth table, its output columns (names or

@@ -17,7 +17,8 @@
 #' found, a cube that holds several values of a multiple-valued input as one
 #' cube with one `0` or `1` per value, where otherwise it is unravelled into
 #' one cube per value written by value names.
-#' `VEL_TIME_LIMIT` (seconds) bounds the exact covering, `VEL_REPORT_PROOF`
+#' `VEL_TIME_LIMIT` (seconds of elapsed time) and `VEL_WORK_LIMIT` (units
+#' of work, the same answer on every machine) bound the whole run, `VEL_REPORT_PROOF`
 #' adds a `# proof:` comment line before every solution (whether it is a
 #' proven minimum, or a lower bound), and `VEL_PROVE_MINIMUM` makes mode
 #' `"velmin"` improve its cover to a proven minimum; see [minimize()].

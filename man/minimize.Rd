@@ -51,10 +51,15 @@ where the output is 1, and where it does not matter.}
 \item{inputs}{with minterms, the names of the inputs, the first one the
 most significant bit.}
 
-\item{time_limit}{seconds (decimals allowed) that the exact covering may
-take, counted from the start of the run; \code{Inf} for no limit. When the
-limit cuts the search, the best cover found so far is returned (valid
-and verified), and the \code{cost} table says it is not proven.}
+\item{time_limit}{seconds of elapsed (wall-clock) time (decimals
+allowed) that the run may take, counted from its start; \code{Inf} for no
+limit. When the limit is reached, every step stops and the best answer
+the run has is returned, valid and verified (the verification comes on
+top of the limit): the heuristic loop's cover, cut short; in the exact
+modes the search's best cover with its lower bound, or the heuristic
+loop's cover when the primes or their table did not finish. The \code{cost}
+table says it is not proven. A run stopped before it has any answer
+ends with an error.}
 }
 \value{
 An object of class \code{velmin_result}: a list with \code{mode},

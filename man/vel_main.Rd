@@ -45,7 +45,8 @@ setting \code{VEL_KEEP_MV} (to any value, also empty) writes the covers as
 found, a cube that holds several values of a multiple-valued input as one
 cube with one \code{0} or \code{1} per value, where otherwise it is unravelled into
 one cube per value written by value names.
-\code{VEL_TIME_LIMIT} (seconds) bounds the exact covering, \code{VEL_REPORT_PROOF}
+\code{VEL_TIME_LIMIT} (seconds of elapsed time) and \code{VEL_WORK_LIMIT} (units
+of work, the same answer on every machine) bound the whole run, \code{VEL_REPORT_PROOF}
 adds a \verb{# proof:} comment line before every solution (whether it is a
 proven minimum, or a lower bound), and \code{VEL_PROVE_MINIMUM} makes mode
 \code{"velmin"} improve its cover to a proven minimum; see \code{\link[=minimize]{minimize()}}.

@@ -37,6 +37,7 @@ VEL_SOURCES = \
     heuristic/expand_care.cpp \
     heuristic/irred.cpp \
     heuristic/last_gasp.cpp \
+    heuristic/limit_step.cpp \
     heuristic/loop.cpp \
     heuristic/reduce.cpp \
     heuristic/sparse.cpp \

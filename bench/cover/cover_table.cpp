@@ -9,7 +9,8 @@
  *                                the heuristic loop's cover as its seed); LP,
  *                                when given, receives the table as a 0/1
  *                                program in LP format, for other solvers;
- *                                SECS is a time limit on the solve
+ *                                SECS is a time limit on the solve, in
+ *                                seconds of elapsed time
  *   velmin_cover old FILE        the earlier exact search (sm_minimum_cover
  *                                in exact mode)
  *
@@ -111,11 +112,11 @@ int main(int argc, char **argv)
     int root;
     if (use_new) {
         if (argc > 4)
-            cs.deadline = start + (int64_t)(atof(argv[4]) * 1e6);
-        sparse_row *greedy = sm_greedy_start(table, cs.deadline);
+            vel_limit_arm(vel_wall_time() + (int64_t)(atof(argv[4]) * 1e6), 0);
+        sparse_row *greedy = sm_greedy_start(table);
         cs.warm = greedy;
         exact_seed seed = {pla->on_set, pla->dc_set, pla->off_set_omitted ? 0 : pla->off_set,
-                           E, Rp, Rp_pos, table};
+                           E, Rp, Rp_pos, table, 0};
         if (seed.R) {
             cs.seed = exact_seed_cover;
             cs.seed_ctx = &seed;

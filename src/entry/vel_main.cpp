@@ -13,6 +13,24 @@
  * takes the fatal() path; the interrupt is handed back to the host only
  * after that clean-up, outside the guard.
  *
+ * A time limit (VEL_TIME_LIMIT, elapsed seconds from the start of the
+ * call) and a work limit (VEL_WORK_LIMIT) are armed once the options are
+ * read, and disarmed once the mode has its answer: the verification and
+ * the writing of that answer are never cut, so they come on top of the
+ * limit.  What each mode does when the limit is reached:
+ *   - "velmin": the loop stops between two of its steps and its cover is
+ *     the answer, with a note that it was cut short; with
+ *     VEL_PROVE_MINIMUM the loop runs first, and when the primes, their
+ *     table or the exact search do not finish, its cover (or the search's
+ *     best, with its bound) is the answer.
+ *   - the exact modes: the heuristic loop's cover is made first; when the
+ *     primes or their table do not finish, it is the answer (valid, but
+ *     not a selection of primes), with a note; when the exact search does
+ *     not, its best cover is, with its bound.
+ *   - when there is no answer yet (the input not read, the loop of an
+ *     exact mode cut, the primes of "primes", an OFF-set that "echo"
+ *     needs), the run stops as a failed run does and writes nothing.
+ *
  * The status of the last call (vel_last_status) says whether it wrote
  * veltemp.out and whether anything failed, for the callers that cannot
  * read it from the console: the R wrapper's result, the program's exit
@@ -66,26 +84,32 @@ int vel_last_status(void)
 
 static void unwind_run(void)
 {
+    vel_limit_disarm();
     vel_close_open_streams();
     vel_alloc_release_all();
     vel_reset_state();
 }
 
 /* A run: the record read, the copy of its ON-set the results are verified
-   against, the sets the writer writes, and the start time. */
+   against, the sets the writer writes, and the start times (processor
+   time for the trace, the wall clock for the time limit). */
 struct run_state {
     PLA *pla;
     set_family *saved_on_set;
     int output_type;
     int must_verify;
     int64_t start;
+    int64_t wall_start;
     /* Proof lines: whether to write them, whether a lower bound was sought
-       (proof then holds it), and the cubes of every solution as found,
-       before unravelling. */
+       (proof then holds it), the cubes of every solution as found, before
+       unravelling, and what the run's limit made of the answer (null:
+       nothing the proof line need say). */
     int report_proof;
     int searched;
     exact_proof proof;
     int *found_cubes;
+    const char *limit_note;
+    const char *limit_name; /* "time" or "work", for the note */
 };
 
 /* Start from nothing: the remains of an aborted call released, every
@@ -147,17 +171,31 @@ static int read_input(run_state *run, const char *path)
 
 /* "primes": every prime of ON-set plus DC-set, as the chain of the
    relatively essential, the partially redundant and the totally redundant
-   primes. */
-static void run_primes(PLA *P)
+   primes; a step the run's limit may cut, and then there is no answer. */
+struct primes_call {
+    PLA *P;
+    set_family *chain;
+};
+
+static void primes_step(void *data)
 {
-    set_family *primes = primes_consensus(cube2list(P->on_set, P->dc_set));
-    sf_free(P->on_set);
+    primes_call *c = (primes_call *)data;
+    set_family *primes = primes_consensus(cube2list(c->P->on_set, c->P->dc_set));
     set_family *E, *Rt, *Rp;
-    irred_split_cover(primes, P->dc_set, &E, &Rt, &Rp, 0, 0);
+    irred_split_cover(primes, c->P->dc_set, &E, &Rt, &Rp, 0, 0);
     sf_free(primes);
     E->next_family = Rp;
     Rp->next_family = Rt;
-    P->on_set = E;
+    c->chain = E;
+}
+
+static void run_primes(PLA *P)
+{
+    primes_call c = {P, 0};
+    if (!limit_step(primes_step, &c))
+        vel_limit_stop();
+    sf_free(P->on_set);
+    P->on_set = c.chain;
 }
 
 /* The OFF-set for the minimizers: null when it was too large to build,
@@ -167,42 +205,84 @@ static set_family *off_set_of(PLA *P)
     return P->off_set_omitted ? 0 : P->off_set;
 }
 
-/* The run's time limit as a deadline on the processor clock; a limit also
+/* What the run's limit made of the answer, for its proof line. */
+static void note_limit(run_state *run, const char *note)
+{
+    run->limit_note = note;
+    run->limit_name = vel_limit_hit == LIMIT_WORK ? "work" : "time";
+}
+
+/* The run's limits: the time limit as a deadline on the wall clock,
+   counted from the start of the call, and the work limit; either also
    asks for the proof lines. */
 static void set_deadline(run_state *run)
 {
     run->report_proof = vel_run->report_proof;
-    run->proof.deadline = 0;
-    if (vel_run->time_limit < 0)
-        return;
-    run->proof.deadline = run->start + (int64_t)(vel_run->time_limit * 1e6) + 1;
-    vel_run->deadline = run->proof.deadline;
-    run->report_proof = 1;
+    vel_run->deadline = 0;
+    if (vel_run->time_limit >= 0)
+        vel_run->deadline = run->wall_start + (int64_t)(vel_run->time_limit * 1e6);
+    if (vel_run->time_limit >= 0 || vel_run->work_limit > 0)
+        run->report_proof = 1;
+    vel_limit_arm(vel_run->deadline, vel_run->work_limit);
 }
 
+/* The exact modes; under a limit the heuristic loop's cover comes first,
+   and without it there is no answer. */
 static void run_exact(run_state *run, int max_extra_solutions, int grow_essentials)
 {
     PLA *P = run->pla;
     int exact_cover = vel_run->exact_cover;
+    run->proof.heuristic = 0;
+    if (vel_limit_armed()) {
+        int cut;
+        run->proof.heuristic = exact_heuristic_cover(P->on_set, P->dc_set, off_set_of(P), &cut);
+        if (cut)
+            vel_limit_stop();
+    }
     set_family *result = minimize_exact(P->on_set, P->dc_set, off_set_of(P), exact_cover,
                                         max_extra_solutions, grow_essentials, &run->proof);
-    run->searched = exact_cover;
+    if (run->proof.heuristic)
+        sf_free(run->proof.heuristic);
+    run->proof.heuristic = 0;
+    run->searched = exact_cover && !run->proof.fell_back;
+    if (run->proof.fell_back) {
+        vel_message(MSG_TIME_LIMIT_FALLBACK, 0,
+                    "%s limit reached before the primes and their table were done: the cover is "
+                    "the heuristic loop's, %d cubes, not a selection of primes\n",
+                    vel_limit_name(), result->count);
+        note_limit(run, "heuristic cover");
+    }
     sf_free(P->on_set);
     P->on_set = result;
 }
 
 /* "velmin", and with "VEL_PROVE_MINIMUM" the exact search over the primes
-   warm-started from its result, unless the time limit has passed. */
+   warm-started from its result, unless the run's limit has been reached. */
 static void run_velmin(run_state *run)
 {
     PLA *P = run->pla;
+    vel_run->loop_cut = 0;
     P->on_set = velmin(P->on_set, P->dc_set, off_set_of(P));
-    if (!vel_run->prove_minimum ||
-        (run->proof.deadline > 0 && vel_cpu_time() >= run->proof.deadline))
+    if (vel_run->loop_cut) {
+        vel_message(MSG_TIME_LIMIT_LOOP_CUT, 0,
+                    "%s limit reached: the minimization loop was cut short, its cover has %d "
+                    "cubes\n",
+                    vel_limit_name(), P->on_set->count);
+        note_limit(run, "loop cut short");
         return;
-    P->on_set =
-        minimize_from_cover(P->on_set, run->saved_on_set, P->dc_set, off_set_of(P), &run->proof);
-    run->searched = 1;
+    }
+    if (!vel_run->prove_minimum)
+        return;
+    if (!vel_limit_hit) {
+        P->on_set = minimize_from_cover(P->on_set, run->saved_on_set, P->dc_set, off_set_of(P),
+                                        &run->proof);
+        run->searched = !run->proof.fell_back;
+    }
+    if (!run->searched)
+        vel_message(MSG_TIME_LIMIT_UNPROVEN, 0,
+                    "%s limit reached before the primes and their table were done: the "
+                    "heuristic loop's cover stands, %d cubes, unproven\n",
+                    vel_limit_name(), P->on_set->count);
 }
 
 /* Remember the cubes of every solution of the chain as found. */
@@ -218,11 +298,15 @@ static void count_found_cubes(run_state *run)
 }
 
 /* The proof line of solution i: a minimum when its cubes meet the lower
-   bound, else the best found with the bound; none without a search. */
+   bound, else the best found with the bound; none without a search, and
+   then what the run's limit made of the answer, if anything. */
 static void write_proof_line(FILE *fp, const run_state *run, int i)
 {
     int cubes = run->found_cubes[i];
-    if (!run->searched)
+    if (!run->searched && run->limit_note)
+        fprintf(fp, "# proof: none, %d cubes, %s (%s limit)\n", cubes, run->limit_note,
+                run->limit_name);
+    else if (!run->searched)
         fprintf(fp, "# proof: none, %d cubes\n", cubes);
     else if (cubes <= run->proof.lower_bound)
         fprintf(fp, "# proof: minimum, %d cubes\n", cubes);
@@ -255,6 +339,8 @@ static int run_mode(run_state *run, const char *mode)
         run->saved_on_set = sf_save(P->on_set);
         run_exact(run, 49, 0);
     } else if (strcmp(mode, "echo") == 0) {
+        if (P->off_set_omitted && vel_limit_hit)
+            vel_limit_stop();
         if (P->off_set_omitted) {
             vel_message(MSG_ECHO_OFF_SET_TOO_LARGE, 0, "%s\n", vel_message_text(MSG_ECHO_OFF_SET_TOO_LARGE));
             return 0;
@@ -345,7 +431,25 @@ static run_state run;
 struct call_args {
     const char *mode;
     const char *path;
+    int64_t wall_start; /* the wall clock when the call began */
 };
+
+/* The mode has its answer: the limits are disarmed, so that nothing of
+   the verification and the writing is cut, and the trace tells when the
+   answer was ready and how much work it took. */
+static void end_limits(const run_state *run)
+{
+    if (!vel_limit_armed())
+        return;
+    if (vel_run->trace)
+        vel_printf("# LIMIT      \tanswer ready after %.3f sec elapsed and %lld units of work "
+                   "(%s)\n",
+                   (double)(vel_wall_time() - run->wall_start) / 1e6, vel_work_done(),
+                   vel_limit_hit == LIMIT_WORK   ? "work limit reached"
+                   : vel_limit_hit == LIMIT_TIME ? "time limit reached"
+                                                 : "limit not reached");
+    vel_limit_disarm();
+}
 
 static void run_call(void *data)
 {
@@ -357,17 +461,20 @@ static void run_call(void *data)
         return;
     }
     memset(&run, 0, sizeof run);
+    run.wall_start = args->wall_start;
     vel_log_clear();
     last_status = VEL_STATUS_FAILED;
     int options_ok = begin_run(&run);
     set_deadline(&run);
     if (options_ok && read_input(&run, args->path) && run_mode(&run, args->mode)) {
+        end_limits(&run);
         count_found_cubes(&run);
         if (vel_run->single_row_mv)
             unravel_srmv_PLA(run.pla, run.output_type);
         report(&run, args->mode);
         write_output(&run, args->mode);
     }
+    vel_limit_disarm();
     release_run(&run);
 }
 
@@ -380,7 +487,7 @@ static void abandon_call(void *)
 
 extern "C" void vel_main(char **mode, char **path)
 {
-    call_args args = {mode[0], path[0]};
+    call_args args = {mode[0], path[0], vel_wall_time()};
     host_guard(run_call, abandon_call, &args);
     vel_interrupt_end();
 }

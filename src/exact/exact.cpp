@@ -25,6 +25,16 @@
  * post-pass when the OFF-set is known.  The solutions of one call are
  * pairwise distinct as sets of cubes: a solution equal to one already
  * chained is dropped and not counted.
+ *
+ * Under a time or work limit the caller has the heuristic loop's cover
+ * made first.  The primes, the split and the table are one step that the
+ * limit may cut (limit_step.cpp); so is a greedy solve, which has no
+ * answer before its end.  A cut there makes the heuristic cover the
+ * answer: valid, but no selection of primes.  The exact search stops on
+ * its own at the limit with its best cover, which starts no worse than
+ * the heuristic cover (its seed); a sparse post-pass that the limit cuts
+ * leaves its solution as it was; and the enumeration ends at the limit
+ * with the solutions chained so far.
  */
 #include "exact.h"
 
@@ -81,38 +91,63 @@ static set_family *exact_solution(set_family *E, set_family *P, sparse_row *chos
 static sparse_row *columns_of_cover(set_family *H, set_family *E, set_family *Rp, const int *Rp_pos,
                                     const sparse_matrix *table);
 
-/* The loop runs as a nested run: silently, charging timing tables of its
-   own, so that traces and summaries show only what the exact mode itself
-   did. */
-sparse_row *exact_seed_cover(void *ctx)
+set_family *exact_heuristic_cover(set_family *F, set_family *D, set_family *R, int *cut)
 {
-    exact_seed *src = (exact_seed *)ctx;
     int64_t time[TIME_COUNT] = {};
     long calls[TIME_COUNT] = {};
     run_context nested;
     run_context *outer = run_enter_nested(&nested, time, calls);
-    set_family *H = velmin(sf_save(src->F), src->D, src->R);
+    nested.loop_cut = 0;
+    set_family *H = velmin(sf_save(F), D, R);
     run_leave(outer);
+    if (cut)
+        *cut = nested.loop_cut;
+    return H;
+}
+
+sparse_row *exact_seed_cover(void *ctx)
+{
+    exact_seed *src = (exact_seed *)ctx;
+    if (src->H)
+        return columns_of_cover(src->H, src->E, src->Rp, src->Rp_pos, src->table);
+    set_family *H = exact_heuristic_cover(src->F, src->D, src->R, 0);
     sparse_row *cover = columns_of_cover(H, src->E, src->Rp, src->Rp_pos, src->table);
     sf_free(H);
     return cover;
 }
 
-/* One solve of the table: greedy in heuristic mode, else the exact search
-   within proof's deadline, warm-started from the greedy cover (when the
-   table is not too large for it) or from warm (when given) if smaller.  The first exact solve sets proof's lower bound (n_essential
-   cubes plus the table's bound) and proven flag; a solve that the
-   deadline cut sets stopped and says so on the console. */
+/* The greedy solve of a table as a step the run's limit may cut: the
+   cover, or null when cut. */
+struct greedy_call {
+    const sparse_matrix *table;
+    sparse_row *cover;
+};
+
+static void greedy_step(void *data)
+{
+    greedy_call *c = (greedy_call *)data;
+    c->cover = sm_minimum_cover(c->table, 1);
+}
+
+/* One solve of the table: greedy in heuristic mode (null when the run's
+   limit cuts it), else the exact search, which stops on its own at the
+   limit, warm-started from the greedy cover (when the table is not too
+   large for it) or from warm (when given) if smaller.  The first exact
+   solve sets proof's lower bound (n_essential cubes plus the table's
+   bound) and proven flag; a solve that the limit stopped sets stopped and
+   says so on the console. */
 static sparse_row *solve_table(const sparse_matrix *table, int heuristic, const sparse_row *warm,
                                int n_essential, exact_proof *proof, int first_solve,
                                exact_seed *seed = 0)
 {
-    if (heuristic)
-        return sm_minimum_cover(table, 1);
-    sparse_row *greedy = sm_greedy_start(table, proof->deadline);
+    if (heuristic) {
+        greedy_call c = {table, 0};
+        limit_step(greedy_step, &c);
+        return c.cover;
+    }
+    sparse_row *greedy = sm_greedy_start(table);
     cover_search cs = {};
     cs.warm = greedy && (!warm || greedy->count <= warm->count) ? greedy : warm;
-    cs.deadline = proof->deadline;
     if (seed) {
         cs.seed = exact_seed_cover;
         cs.seed_ctx = seed;
@@ -131,15 +166,86 @@ static sparse_row *solve_table(const sparse_matrix *table, int heuristic, const 
     if (cs.stopped) {
         proof->stopped = 1;
         vel_message(MSG_TIME_LIMIT_REACHED, 0,
-                    "Time limit reached: best cover found has %d cubes, lower bound %d\n",
-                   n_essential + cover->count, n_essential + cs.lower_bound);
+                    "%s limit reached: best cover found has %d cubes, lower bound %d\n",
+                    vel_limit_name(), n_essential + cover->count, n_essential + cs.lower_bound);
     }
     return cover;
 }
 
-static int deadline_passed(const exact_proof *proof)
+/* The covering problem of F modulo D: all primes P, split into the
+   relatively essential E, the totally redundant Rt and the partially
+   redundant Rp with their positions in P, and the table over Rp; traced
+   or not. */
+struct exact_table {
+    set_family *F, *D;
+    int traced;
+    set_family *P, *E, *Rt, *Rp;
+    int *Rp_pos;
+    sparse_matrix *table;
+};
+
+static void table_trace(const exact_table *t, set_family *F, const char *name, int64_t start)
 {
-    return proof->deadline > 0 && vel_cpu_time() >= proof->deadline;
+    if (t->traced)
+        exact_trace(F, name, start);
+}
+
+/* Build t's problem; a step the run's limit may cut. */
+static void build_table(void *data)
+{
+    exact_table *t = (exact_table *)data;
+    int64_t start = util_cpu_time();
+    t->P = primes_consensus(cube2list(t->F, t->D));
+    table_trace(t, t->P, "PRIMES     ", start);
+
+    start = util_cpu_time();
+    irred_split_cover(t->P, t->D, &t->E, &t->Rt, &t->Rp, 0, &t->Rp_pos);
+    table_trace(t, t->E, "ESSENTIALS ", start);
+
+    start = util_cpu_time();
+    t->table = irred_derive_table(t->D, t->E, t->Rp, t->Rp_pos);
+    table_trace(t, t->Rp, "PI-TABLE   ", start);
+}
+
+static void free_table(exact_table *t)
+{
+    vel_free(t->Rp_pos);
+    sm_free(t->table);
+    sf_free(t->E);
+    sf_free(t->Rt);
+    sf_free(t->Rp);
+    sf_free(t->P);
+}
+
+/* The answer when the run's limit cut the primes or their table: a copy
+   of the heuristic loop's cover. */
+static set_family *fall_back(exact_proof *proof)
+{
+    proof->fell_back = 1;
+    return sf_save(proof->heuristic);
+}
+
+/* The sparse post-pass of solution S (consumed) with D and R; under the
+   run's limit a step that the limit may cut, S then kept as it is. */
+struct sparse_call {
+    set_family *S, *D, *R;
+};
+
+static void sparse_step(void *data)
+{
+    sparse_call *c = (sparse_call *)data;
+    c->S = make_sparse(sf_save(c->S), c->D, c->R);
+}
+
+static set_family *sparse_solution(set_family *S, set_family *D, set_family *R)
+{
+    if (!vel_limit_armed())
+        return make_sparse(S, D, R);
+    sparse_call c = {S, D, R};
+    if (!limit_step(sparse_step, &c))
+        return S;
+    sf_free(S);
+    return c.S;
 }
 
 set_family *minimize_exact(set_family *F, set_family *D, set_family *R, int exact_cover,
@@ -150,26 +256,23 @@ set_family *minimize_exact(set_family *F, set_family *D, set_family *R, int exac
     if (!proof)
         proof = &no_proof;
     proof->stopped = 0;
+    proof->fell_back = 0;
 
-    int64_t start = util_cpu_time();
-    set_family *P = primes_consensus(cube2list(F, D));
-    exact_trace(P, "PRIMES     ", start);
-
-    start = util_cpu_time();
-    set_family *E, *Rt, *Rp;
-    int *Rp_pos;
-    irred_split_cover(P, D, &E, &Rt, &Rp, 0, &Rp_pos);
-    exact_trace(E, "ESSENTIALS ", start);
+    exact_table t = {F, D, 1, 0, 0, 0, 0, 0, 0};
+    if (!limit_step(build_table, &t))
+        return fall_back(proof);
+    set_family *P = t.P, *E = t.E;
+    sparse_matrix *table = t.table;
     proof->lower_bound = E->count;
     proof->proven = !heuristic;
 
-    start = util_cpu_time();
-    sparse_matrix *table = irred_derive_table(D, E, Rp, Rp_pos);
-    exact_trace(Rp, "PI-TABLE   ", start);
-
-    start = util_cpu_time();
-    exact_seed seed = {F, D, R, E, Rp, Rp_pos, table};
+    int64_t start = util_cpu_time();
+    exact_seed seed = {F, D, R, E, t.Rp, t.Rp_pos, table, proof->heuristic};
     sparse_row *cover = solve_table(table, heuristic, 0, E->count, proof, 1, R ? &seed : 0);
+    if (!cover) {
+        free_table(&t);
+        return fall_back(proof);
+    }
     exact_trace(P, "MINCOV     ", start);
 
     /* Marks the primes that joined E during the enumeration. */
@@ -194,21 +297,26 @@ set_family *minimize_exact(set_family *F, set_family *D, set_family *R, int exac
 
         /* The exact search skips a solve whose cover no pass will use: this
            pass is the last ("qm" ends with its first solution, a lost row
-           ends "multi-min"), or the time limit has cut the enumeration. */
-        int last_pass = !heuristic && (proof->stopped || deadline_passed(proof) ||
-                                       (!first && max_extra_solutions == 0) ||
-                                       (!grow_essentials && table->row_count < rows_ref));
-        if (last_pass) {
-            cover = sm_row_alloc();
-        } else {
+           ends "multi-min").  The run's limit ends the enumeration in
+           either mode. */
+        int last_pass = vel_limit_hit ||
+                        (!heuristic && (proof->stopped || (!first && max_extra_solutions == 0) ||
+                                        (!grow_essentials && table->row_count < rows_ref)));
+        cover = 0;
+        if (!last_pass) {
             start = util_cpu_time();
             cover = solve_table(table, heuristic, 0, E->count, proof, 0);
-            exact_trace(P, "MINCOV    ", start);
+            if (cover)
+                exact_trace(P, "MINCOV    ", start);
+        }
+        if (!cover) {
+            cover = sm_row_alloc();
+            last_pass = 1;
         }
 
         set_family *S = exact_solution(E, P, prev, in_essentials);
         if (R && !vel_run->skip_make_sparse)
-            S = make_sparse(S, D, R);
+            S = sparse_solution(S, D, R);
         if (!first) {
             first = last = S;
         } else if (already_chained(first, S)) {
@@ -233,15 +341,10 @@ set_family *minimize_exact(set_family *F, set_family *D, set_family *R, int exac
     }
 
     vel_free(in_essentials);
-    vel_free(Rp_pos);
     if (prev)
         sm_row_free(prev);
     sm_row_free(cover);
-    sm_free(table);
-    sf_free(E);
-    sf_free(Rt);
-    sf_free(Rp);
-    sf_free(P);
+    free_table(&t);
     return first;
 }
 
@@ -276,18 +379,21 @@ set_family *minimize_from_cover(set_family *H, set_family *F, set_family *D, set
                                 exact_proof *proof)
 {
     proof->stopped = 0;
-    set_family *P = primes_consensus(cube2list(F, D));
-    set_family *E, *Rt, *Rp;
-    int *Rp_pos;
-    irred_split_cover(P, D, &E, &Rt, &Rp, 0, &Rp_pos);
-    sparse_matrix *table = irred_derive_table(D, E, Rp, Rp_pos);
-    sparse_row *warm = columns_of_cover(H, E, Rp, Rp_pos, table);
+    proof->fell_back = 0;
+    exact_table t = {F, D, 0, 0, 0, 0, 0, 0, 0};
+    if (!limit_step(build_table, &t)) {
+        proof->fell_back = 1;
+        return H;
+    }
+    set_family *P = t.P, *E = t.E;
+    sparse_matrix *table = t.table;
+    sparse_row *warm = columns_of_cover(H, E, t.Rp, t.Rp_pos, table);
     sparse_row *cover = solve_table(table, 0, warm, E->count, proof, 1);
 
     char *in_essentials = VEL_ALLOC(char, P->count + 1);
     set_family *S = exact_solution(E, P, cover, in_essentials);
     if (R && !vel_run->skip_make_sparse)
-        S = make_sparse(S, D, R);
+        S = sparse_solution(S, D, R);
     if (S->count < H->count) {
         sf_free(H);
         H = S;
@@ -299,11 +405,6 @@ set_family *minimize_from_cover(set_family *H, set_family *F, set_family *D, set
     if (warm)
         sm_row_free(warm);
     sm_row_free(cover);
-    sm_free(table);
-    vel_free(Rp_pos);
-    sf_free(E);
-    sf_free(Rt);
-    sf_free(Rp);
-    sf_free(P);
+    free_table(&t);
     return H;
 }

@@ -19,18 +19,30 @@ set_family *primes_consensus(cube_list T);
 
 /* ---- exact.cpp ------------------------------------------------------- */
 
-/* What the exact search was allowed and what it proved, for the caller to
+/* What the exact search was given and what it proved, for the caller to
    report.  Counts are in cubes: essential primes plus table columns. */
 struct exact_proof {
-    int64_t deadline; /* in: processor time (vel_cpu_time) to stop at; 0: none */
-    int lower_bound;  /* out: no cover of the function has fewer cubes */
-    int proven;       /* out: the first solution is a minimum */
-    int stopped;      /* out: the deadline cut a search */
+    /* in: under a time or work limit, the heuristic loop's cover of the
+       function (exact_heuristic_cover): the search's seed, and the answer
+       when the limit cuts the primes or their table.  Null without a
+       limit. */
+    set_family *heuristic;
+    int lower_bound; /* out: no cover of the function has fewer cubes */
+    int proven;      /* out: the first solution is a minimum */
+    int stopped;     /* out: the run's limit cut a search */
+    int fell_back;   /* out: the run's limit cut the primes or their table */
 };
+
+/* The heuristic loop's cover of F (not consumed) modulo D against R (may be
+   null), as a nested run: silently, charging timing tables of its own, so
+   that traces and summaries show only what the exact mode itself did.
+   *cut (may be null) tells whether the run's limit cut the loop short. */
+set_family *exact_heuristic_cover(set_family *F, set_family *D, set_family *R, int *cut);
 
 /* What the exact search needs to ask the heuristic loop for a start: the
    function (F, D, R, as minimize_exact gets them), its essential primes E,
-   the other primes Rp with their table columns Rp_pos, and the table. */
+   the other primes Rp with their table columns Rp_pos, and the table; H,
+   when not null, is that cover, made already. */
 struct sparse_row;
 struct sparse_matrix;
 struct exact_seed {
@@ -38,6 +50,7 @@ struct exact_seed {
     set_family *E, *Rp;
     const int *Rp_pos;
     const sparse_matrix *table;
+    set_family *H;
 };
 
 /* The seed of the exact search (cover_search.seed, with an exact_seed as
@@ -60,17 +73,22 @@ sparse_row *exact_seed_cover(void *seed);
    every later solution and the enumeration goes on.  The caller owns every
    cover of the chain.
 
-   proof (may be null) gives the deadline of the exact search, and gets its
-   lower bound and whether the first solution is proven minimum (never with
-   exact_cover 0).  When the deadline cuts a solve, its best cover is the
-   last solution of the chain, and a console line gives its size and the
-   lower bound. */
+   proof (may be null without a limit) gets the lower bound of the exact
+   search and whether the first solution is proven minimum (never with
+   exact_cover 0).  Under the run's time or work limit: when the limit
+   stops a solve, its best cover is the last solution of the chain, and a
+   console line gives its size and the lower bound; when it cuts the
+   primes or their table (or the greedy solve in heuristic mode), the
+   result is a copy of proof->heuristic, which must be given, with
+   fell_back set; when it cuts the sparse post-pass of a solution, the
+   solution is written without it. */
 set_family *minimize_exact(set_family *F, set_family *D, set_family *R, int exact_cover,
                            int max_extra_solutions, int grow_essentials, exact_proof *proof);
 
 /* The better of H, a cover of F modulo D (consumed), and a minimum sum of
-   primes found by the exact search warm-started from H, within proof's
-   deadline; proof gets the lower bound and the proven flag as above. */
+   primes found by the exact search warm-started from H; proof gets the
+   lower bound and the proven flag as above.  Under the run's limit, H
+   itself when the limit cuts the primes or their table (fell_back). */
 set_family *minimize_from_cover(set_family *H, set_family *F, set_family *D, set_family *R,
                                 exact_proof *proof);
 

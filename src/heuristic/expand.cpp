@@ -57,6 +57,9 @@
 /* The bound on the size of the covering problem that mincov solves exactly,
    counted in rows after the multiple-valued variables are unravelled. */
 #define EXPAND_MINCOV_LIMIT 500
+/* Passes over the part columns of the OFF-set and the cover per variable
+   that the expansion of one cube makes, roughly: its work per cube. */
+#define EXPAND_PASSES 1
 
 /* Replace the data words of p by those of src; p keeps its header. */
 static void set_parts(set p, set src)
@@ -192,8 +195,10 @@ static void select_feasible_columns(part_columns *BB, part_columns *CC, column_w
     set_family *lowering = sf_new(ncand, cube.num_parts);
     lowering->count = ncand;
 
+    /* A round tests every candidate against the OFF-set's columns. */
+    int round_work = work_units((long long)ncand * BB->words * cube.num_vars, WORK_COLUMN_WORDS);
     for (;;) {
-        vel_check_interrupt();
+        vel_check_interrupt_work(round_work);
         essen_raising_columns(BB, RAISE, FREESET);
 
         int kept = 0;
@@ -412,11 +417,19 @@ set_family *expand_walk(set_family *F, set_family *R, care_cover *K, int nonspar
     part_columns *BB = R != 0 ? pcol_new(R) : 0, *CC = pcol_new(F);
     column_word *open = expand_open_candidates(CC);
     bool expanded = false;
-    for (int i = 0; i < F->count; i++) {
+    /* The run's limit stops the walk between two cubes: the cubes grown so
+       far and the others as they were still cover the function. */
+    jmp_buf *outer = vel_limit_target(0);
+    /* An expansion passes over the columns of both families a few times
+       per variable. */
+    int cube_work = work_units(
+        (long long)((BB != 0 ? BB->words : 0) + CC->words) * cube.num_vars * EXPAND_PASSES,
+        WORK_COLUMN_WORDS);
+    for (int i = 0; i < F->count && !vel_limit_hit; i++) {
         p = GETSET(F, i);
         if (TESTP(p, FLAG_PRIME | FLAG_COVERED))
             continue;
-        vel_check_interrupt();
+        vel_check_interrupt_work(cube_work);
         int num_covered;
         if (BB != 0)
             expand1_columns(BB, CC, open, RAISE, FREESET, UPPER, COVERED_UNION, FIXED_LOW,
@@ -432,6 +445,7 @@ set_family *expand_walk(set_family *F, set_family *R, care_cover *K, int nonspar
         if (num_covered == 0 && !setp_equal(p, UPPER))
             SET(p, FLAG_NONESSENTIAL);
     }
+    vel_limit_target(outer);
     /* R's marks as the last expansion left them: all inactive. */
     if (expanded && BB != 0)
         pcol_put_flags(BB);

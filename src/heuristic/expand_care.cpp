@@ -18,7 +18,9 @@
  * the candidates inside UPPER that leave it an implicant, then the free
  * parts of UPPER one by one, each tested by tautology.  Either way the
  * result is prime: a part left out was refused against a cube inside the
- * result.
+ * result.  (The run's limit stops both: a local OFF-set cut short counts
+ * as past the bound, and the greedy growth ends with the raises tested so
+ * far, an implicant if not a prime.)
  *
  * The trade-off: a local OFF-set costs a complement per cube, but keeps
  * the steering of the ordinary expansion; the greedy growth costs a
@@ -138,7 +140,9 @@ static void expand1_greedy(care_cover *K, part_columns *CC, column_word *open, s
     set q = set_new(cube.num_parts);
     set_family *F = CC->F;
     set_copy(RAISE, c);
-    for (int i = 0; i < F->count; i++) {
+    /* The run's limit ends the growth: every raise kept was tested, so
+       RAISE is an implicant, if not a prime. */
+    for (int i = 0; i < F->count && !vel_limit_hit; i++) {
         if ((open[column_word_of(i)] & column_bit(i)) == 0)
             continue;
         set d = GETSET(F, i);
@@ -154,7 +158,7 @@ static void expand1_greedy(care_cover *K, part_columns *CC, column_word *open, s
         SET(d, FLAG_COVERED);
         expand_close_candidate(open, i);
     }
-    for (int b = 0; b < cube.num_parts; b++) {
+    for (int b = 0; b < cube.num_parts && !vel_limit_hit; b++) {
         if (!set_is_member(UPPER, b) || set_is_member(RAISE, b))
             continue;
         set_copy(q, RAISE);

@@ -32,6 +32,17 @@
 
 struct sparse_matrix;
 
+/* ---- limit_step.cpp: a step the run's limit may cut short ------------- */
+
+/* Runs step(data) and returns 1, or returns 0 when the run's limit cut the
+   step short (or was reached before it: the step did not start).  After a
+   cut every block the step allocated is released and the run is as it was
+   when the step began, but for working flags in the headers of the cubes
+   the step read; so the step must free nothing allocated before it, and
+   it reports its result through data only when it returns.  Without a
+   limit armed, a plain call. */
+int limit_step(void (*step)(void *), void *data);
+
 /* ---- loop.cpp: the minimization loop ---------------------------------- */
 
 /* Minimize the ON-set F against the OFF-set R with don't-cares D1.  F is

@@ -363,6 +363,7 @@ void parse_pla(FILE *fp, PLA *P)
 {
     line_number = 1;
     span_warned = 0;
+    reader_chars = 0;
     echo_reset();
     word_buffer_init(&reader_word);
     for (;;) {

@@ -123,6 +123,7 @@ extern word_buffer reader_word;
    continuation warning has been printed in this parse. */
 extern int line_number;
 extern int span_warned;
+extern int reader_chars; /* characters read so far, for the work of the run */
 
 /* Skip white space, then read one blank-separated word into w (the byte
    0xFF alone when the file ends first); the white-space character ending

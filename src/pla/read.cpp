@@ -73,17 +73,32 @@ static set_family *complement_of(set_family *A, set_family *B)
     return complement_bounded(cube2list(A, B), derived_set_bound(A, B));
 }
 
-/* The OFF-set as the complement of ON-set and DC-set, or, past the bound,
-   an empty cover with off_set_omitted set. */
+/* The OFF-set as the complement of ON-set and DC-set, or, past the bound
+   or once the run's limit is reached, an empty cover with off_set_omitted
+   set (the minimizers can do without it). */
 static void derive_off_set(PLA *P)
 {
     set_family *R = complement_of(P->on_set, P->dc_set);
     sf_free(P->off_set);
     P->off_set_omitted = R == 0;
     P->off_set = R != 0 ? R : sf_new(0, cube.num_parts);
-    if (P->off_set_omitted && vel_run->trace)
+    if (!P->off_set_omitted || !vel_run->trace)
+        return;
+    if (vel_limit_hit)
+        vel_printf("# OFF-set cut short by the %s limit: not built\n",
+                   vel_limit_hit == LIMIT_WORK ? "work" : "time");
+    else
         vel_printf("# OFF-set past its bound of %ld cubes: not built\n",
                    derived_set_bound(P->on_set, P->dc_set));
+}
+
+/* A derived set the run cannot do without was not built: past its bound,
+   or the run's limit was reached. */
+static void derived_set_missing(int id)
+{
+    if (vel_limit_hit)
+        vel_limit_stop();
+    fatal(id);
 }
 
 /* Derive at most one set, by the whole of pla_type. */
@@ -98,13 +113,13 @@ static void derive_missing_set(PLA *P, int need_dc_set, int need_off_set)
         set_family *D = complement_bounded(T, derived_set_bound(X, P->dc_set));
         sf_free(X);
         if (D == 0)
-            fatal(MSG_DERIVED_DC_TOO_LARGE);
+            derived_set_missing(MSG_DERIVED_DC_TOO_LARGE);
         sf_free(P->dc_set);
         P->dc_set = D;
     } else if (type == TYPE_R || type == (TYPE_D | TYPE_R)) {
         set_family *F = complement_of(P->dc_set, P->off_set);
         if (F == 0)
-            fatal(MSG_DERIVED_ON_TOO_LARGE);
+            derived_set_missing(MSG_DERIVED_ON_TOO_LARGE);
         sf_free(P->on_set);
         P->on_set = F;
     }
@@ -146,7 +161,7 @@ int read_pla(FILE *fp, int need_dc_set, int need_off_set, int type, PLA **PLA_re
     }
     if (P->symbolic_output != 0) {
         if (P->off_set_omitted)
-            fatal(MSG_DERIVED_SYMBOLIC_OFF_TOO_LARGE);
+            derived_set_missing(MSG_DERIVED_SYMBOLIC_OFF_TOO_LARGE);
         start = util_cpu_time();
         map_output_symbolic(P);
         if (vel_run->trace)
@@ -154,7 +169,7 @@ int read_pla(FILE *fp, int need_dc_set, int need_off_set, int type, PLA **PLA_re
         start = util_cpu_time();
         derive_off_set(P);
         if (P->off_set_omitted)
-            fatal(MSG_DERIVED_SYMBOLIC_OFF_TOO_LARGE);
+            derived_set_missing(MSG_DERIVED_SYMBOLIC_OFF_TOO_LARGE);
         totals(start, TIME_COMPL, P->off_set, &cost);
     }
     return 1;

@@ -32,10 +32,19 @@
 word_buffer reader_word;
 int line_number;
 int span_warned;
+int reader_chars;
 
+/* Every READER_CHARS_PER_STEP characters read are a step of the run's
+   work; a run whose limit is reached while it reads has no answer yet and
+   stops. */
+#define READER_CHARS_PER_STEP 16
 int pla_getc(FILE *fp)
 {
-    vel_check_interrupt();
+    if (++reader_chars % READER_CHARS_PER_STEP == 0) {
+        vel_check_interrupt();
+        if (vel_limit_hit)
+            vel_limit_stop();
+    }
     int c = getc(fp);
     if (c == '\r') {
         int next = getc(fp);

@@ -46,7 +46,9 @@ struct run_context {
     VEL_FLAGS(VEL_FLAG_FIELD)
 #undef VEL_FLAG_FIELD
     int64_t start;    /* processor time at the start of the run */
-    int64_t deadline; /* processor time to stop the exact search at; 0: none */
+    int64_t deadline; /* wall clock (vel_wall_time) at which the time limit is
+                         reached; 0: none */
+    int loop_cut;     /* the run's limit cut the heuristic loop short */
     run_timing timing;
     run_counters counters;
 };

@@ -38,14 +38,19 @@ enum option_kind { OPT_SWITCH, OPT_CLEAR, OPT_SECONDS, OPT_COUNT };
     X(exact_cover, OPT_SWITCH, int, 0, 0, 0, "VEL_EXACT_COVER",                                    \
       "exact covering in qm, multi-min and multi-full (without it their covering is heuristic)")   \
     X(time_limit, OPT_SECONDS, double, -1, 0, 1e9, "VEL_TIME_LIMIT",                               \
-      "seconds of processor time, decimals allowed, after which the exact covering returns the "   \
-      "best cover found; unset, no limit")                                                         \
+      "seconds of elapsed (wall-clock) time from the start of the run, decimals allowed, after "   \
+      "which every step stops and the run writes the best answer it has (its verification and "    \
+      "writing come on top); unset, no limit")                                                     \
+    X(work_limit, OPT_COUNT, long long, 0, 1, 1e18, "VEL_WORK_LIMIT",                              \
+      "units of work (some millions a second) after which the run stops as at VEL_TIME_LIMIT, "    \
+      "at the same step on every machine and under any load, so the same input gives the same "    \
+      "output; unset, no limit")                                                                   \
     X(report_proof, OPT_SWITCH, int, 0, 0, 0, "VEL_REPORT_PROOF",                                  \
       "a \"# proof:\" line before each solution: proven minimum, best found with a lower bound, "  \
-      "or none (also written whenever VEL_TIME_LIMIT is set)")                                     \
+      "or none (also written whenever VEL_TIME_LIMIT or VEL_WORK_LIMIT is set)")                   \
     X(prove_minimum, OPT_SWITCH, int, 0, 0, 0, "VEL_PROVE_MINIMUM",                                \
-      "velmin only: after the heuristic, cover the primes exactly within VEL_TIME_LIMIT and keep " \
-      "the better cover")                                                                          \
+      "velmin only: after the heuristic, cover the primes exactly within the run's limit and "     \
+      "keep the better cover")                                                                     \
     X(keep_mv, OPT_SWITCH, int, 0, 0, 0, "VEL_KEEP_MV",                                            \
       "write covers as found: a cube holding several values of a multiple-valued input stays one " \
       "cube, its values written as one 0 or 1 each")                                               \

@@ -5,7 +5,7 @@
  * columns.  The lower bounds are checked at the root and at random nodes
  * (sets of taken and excluded columns), reduced-cost fixing and the
  * exclusion of dominated columns must keep a cover below the incumbent
- * whenever the node has one, and a deadline
+ * whenever the node has one, and a run's limit
  * already passed must give a valid cover flagged unproven.
  */
 #include <gtest/gtest.h>
@@ -197,7 +197,7 @@ TEST_F(CoveringSearch, ResultIsAProvenMinimumOnRandomMatrices)
                full search. */
             sparse_row *full = sm_minimum_cover(A, 0);
             sparse_row *rerun =
-                sm_budget_search(A, 0, minimum, minimum + 1, 1L << 40, (size_t)1 << 30, 0);
+                sm_budget_search(A, 0, minimum, minimum + 1, 1L << 40, (size_t)1 << 30);
             ASSERT_NE(rerun, nullptr) << where;
             EXPECT_EQ(columns_of(rerun), columns_of(full)) << where;
             sm_row_free(rerun);
@@ -317,9 +317,9 @@ TEST_F(CoveringSearch, NodeBoundsAndFixingNeverCutAMinimum)
 
 /* Every triple of 7 columns is a row: a minimum cover leaves out at most
    two columns (5), while the linear relaxation is worth 7/3, so the root
-   cannot close the gap.  A deadline already passed returns a cover at
-   once, flagged unproven with a lower bound below it; without a deadline
-   the search proves 5. */
+   cannot close the gap.  A run's limit already reached returns a cover at
+   once, flagged unproven with a lower bound below it; without a limit the
+   search proves 5. */
 TEST_F(CoveringSearch, DeadlineGivesAValidUnprovenCover)
 {
     std::vector<ints> rows;
@@ -331,8 +331,9 @@ TEST_F(CoveringSearch, DeadlineGivesAValidUnprovenCover)
     matrix_spec layout = contents(A);
 
     cover_search cs = {};
-    cs.deadline = 1; /* long past */
+    vel_limit_arm(1, 0); /* long past */
     sparse_row *cut = sm_exact_cover(A, &cs);
+    vel_limit_disarm();
     EXPECT_TRUE(covers(layout, columns_of(cut)));
     EXPECT_EQ(cs.stopped, 1);
     EXPECT_EQ(cs.proven, 0);
@@ -468,7 +469,7 @@ TEST_F(CoveringSearch, LocalSearchKeepsACoverAndNeverWorsensIt)
             matrix_spec layout = contents(A);
             cover_problem *P = cp_build(A);
             incumbent_of_every_column(P);
-            cp_local_search(P, 5000, 50, 0, 0);
+            cp_local_search(P, 5000, 50, 0);
             ints got = incumbent_columns(P);
             EXPECT_EQ((int)got.size(), P->best_cost);
             EXPECT_TRUE(covers(layout, got));
@@ -477,7 +478,7 @@ TEST_F(CoveringSearch, LocalSearchKeepsACoverAndNeverWorsensIt)
             cases++;
 
             int before = P->best_cost;
-            EXPECT_EQ(cp_local_search(P, 5000, 50, before, 0), 0);
+            EXPECT_EQ(cp_local_search(P, 5000, 50, before), 0);
             EXPECT_EQ(P->best_cost, before);
             cp_free(P);
             sm_free(A);
@@ -577,7 +578,7 @@ TEST_F(CoveringSearch, NeighbourhoodSearchKeepsACoverAndLeavesTheNode)
             incumbent_of_every_column(P);
 
             cp_neighbourhood_cursor cursor = {0, 0};
-            int improved = cp_neighbourhood_search(P, 200, 0, probe_subtree, &probe, 0, &cursor);
+            int improved = cp_neighbourhood_search(P, 200, 0, probe_subtree, &probe, &cursor);
             ints got = incumbent_columns(P);
             EXPECT_EQ((int)got.size(), P->best_cost) << where;
             EXPECT_TRUE(covers(layout, got)) << where;
@@ -594,7 +595,7 @@ TEST_F(CoveringSearch, NeighbourhoodSearchKeepsACoverAndLeavesTheNode)
 
             probe.calls = 0;
             cursor = {0, 0};
-            EXPECT_EQ(cp_neighbourhood_search(P, 1000, P->best_cost, probe_subtree, &probe, 0,
+            EXPECT_EQ(cp_neighbourhood_search(P, 1000, P->best_cost, probe_subtree, &probe,
                                               &cursor),
                       0);
             EXPECT_EQ(probe.calls, 0) << where;
@@ -604,14 +605,14 @@ TEST_F(CoveringSearch, NeighbourhoodSearchKeepsACoverAndLeavesTheNode)
             if (P->best_cost == minimum && minimum > 1) {
                 probe.handed.clear();
                 cursor = {0, 0};
-                cp_neighbourhood_search(P, 7, 0, probe_subtree, &probe, 0, &cursor);
+                cp_neighbourhood_search(P, 7, 0, probe_subtree, &probe, &cursor);
                 std::vector<uint32_t> once = probe.handed;
                 EXPECT_EQ(once.size(), 7u) << where;
                 probe.handed.clear();
                 cursor = {0, 0};
-                cp_neighbourhood_search(P, 3, 0, probe_subtree, &probe, 0, &cursor);
+                cp_neighbourhood_search(P, 3, 0, probe_subtree, &probe, &cursor);
                 EXPECT_EQ(probe.handed.size(), 3u) << where;
-                cp_neighbourhood_search(P, 4, 0, probe_subtree, &probe, 0, &cursor);
+                cp_neighbourhood_search(P, 4, 0, probe_subtree, &probe, &cursor);
                 EXPECT_EQ(probe.handed, once) << where;
             }
             cp_free(P);

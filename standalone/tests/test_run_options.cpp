@@ -89,8 +89,9 @@ TEST_F(RunOptions, BadNumbersAreRefusedAlike)
             EntryRun run = run_entry_in_temp_dir("velmin", fixture("full_adder.pla"));
             EXPECT_FALSE(run.wrote) << o->variable << " takes a fraction";
         }
-        /* Blanks around a number are accepted. */
-        setenv(o->variable, " 3 ", 1);
+        /* Blanks around a number are accepted (a number large enough for
+           no limit to stop the run). */
+        setenv(o->variable, " 3000000 ", 1);
         EXPECT_TRUE(run_entry_in_temp_dir("velmin", fixture("full_adder.pla")).wrote)
             << o->variable;
         unsetenv(o->variable);

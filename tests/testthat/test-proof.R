@@ -48,31 +48,45 @@ test_that("exact = TRUE in mode velmin returns a proven minimum, no larger than 
   }
 })
 
-test_that("a time limit of 0 gives valid, verified covers flagged unproven", {
-  # Seven inputs, two outputs: the search needs branching beyond its root,
-  # so a limit already passed when it starts leaves it unproven.
+test_that("a time limit of 0 stops every mode before it has an answer", {
+  # The limit counts from the start of the run: reading the input is cut
+  # at once, and the run ends with its message, writing nothing.
+  lines <- gen_random_pla(7, 2, "fd", p_on = 0.45, p_dc = 0.1, seed = 29)
+  for (mode in c("velmin", "qm", "multi-min", "multi-full", "primes", "echo")) {
+    expect_error(minimize(lines, mode = mode, exact = TRUE, time_limit = 0),
+                 "^Time limit reached before any answer was found: nothing is written$",
+                 info = mode)
+  }
+})
+
+test_that("a work limit cuts the exact search: a valid cover flagged unproven", {
+  # Seven inputs, two outputs: the search needs branching beyond its root.
+  # A work limit stops the run at the same step every time; the first one
+  # of a doubling ladder that lets the primes and their table finish but
+  # not the search gives its best cover and the root's bound.
   lines <- gen_random_pla(7, 2, "fd", p_on = 0.45, p_dc = 0.1, seed = 29)
   tt <- pla_truth(pla_parse(lines))
   full <- minimize(lines, mode = "qm", exact = TRUE)
   expect_true(full$cost$proven)
-  for (mode in c("qm", "multi-min", "multi-full")) {
-    expect_message(r <- minimize(lines, mode = mode, exact = TRUE, time_limit = 0),
-                   "^Time limit reached: best cover found has [0-9]+ cubes, lower bound [0-9]+")
-    expect_false(any(grepl("did not verify", r$console)))
-    # the limit ends the enumeration after the solve it cut
-    expect_length(r$solutions, 1)
-    expect_true(cover_equivalent(solution_truth(r$solutions[[1]]), tt))
-    expect_false(r$cost$proven, info = mode)
-    expect_lt(r$cost$lower_bound, r$cost$cubes)
-    expect_lte(r$cost$lower_bound, full$cost$cubes)
-    expect_gte(r$cost$cubes, full$cost$cubes)
+  cut <- NULL
+  for (k in 10:40) {
+    run <- run_mode("qm", lines, env = c(VEL_EXACT_COVER = "", VEL_WORK_LIMIT = 2^k))
+    expect_equal(run$allocs, 0L)
+    if (any(grepl("^Work limit reached: best cover found has", run$console))) {
+      cut <- run
+      break
+    }
   }
-  # "velmin" has used up the limit before the exact search would start: its
-  # own cover comes back, with no proof attempted.
-  r <- minimize(lines, exact = TRUE, time_limit = 0)
-  expect_true(cover_equivalent(solution_truth(r$solutions[[1]]), tt))
-  expect_true(is.na(r$cost$proven) && is.na(r$cost$lower_bound))
-  expect_equal(r$cost$cubes, minimize(lines)$cost$cubes)
+  expect_false(is.null(cut))
+  expect_false(any(grepl("did not verify", cut$console)))
+  expect_length(cut$solutions, 1)
+  expect_true(cover_equivalent(cover_truth(pla_parse(cut$solutions[[1]])), tt))
+  m <- regmatches(cut$out, regexec("^# proof: best found, ([0-9]+) cubes, lower bound ([0-9]+)$",
+                                   cut$out))
+  m <- m[lengths(m) > 0][[1]]
+  expect_lt(as.integer(m[3]), as.integer(m[2]))
+  expect_lte(as.integer(m[3]), full$cost$cubes)
+  expect_gte(as.integer(m[2]), full$cost$cubes)
 })
 
 test_that("time_limit is checked and leaves the environment as it was", {

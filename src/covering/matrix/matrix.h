@@ -119,6 +119,12 @@ void sm_cleanup(void);
    the unwinding path, after the host has released every block wholesale
    (sm_forget in mincov.cpp calls it with the solvers' own state). */
 void sm_pool_forget(void);
+/* The nesting depth of the brackets open now, and, for a step the run's
+   limit cut short inside some of them, their depth put back to `depth'
+   with every listed block given back to the host (the step's own blocks
+   are released wholesale afterwards). */
+int sm_pool_depth(void);
+void sm_pool_reset(int depth);
 
 /* ---- rows (rows.cpp) -------------------------------------------------- */
 

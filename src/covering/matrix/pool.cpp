@@ -13,7 +13,10 @@
  * If a run unwinds in the middle of a solve, the host releases every block
  * at once; sm_pool_forget then drops the lists (now dangling) without
  * touching them, and sm_cleanup at the end of a normal run finds nothing
- * to give back.
+ * to give back.  A step that the run's limit cuts short is undone by
+ * releasing the blocks allocated since it began; the lists may hold older
+ * blocks too, so sm_pool_reset gives every listed block back one by one
+ * first.
  */
 #include "internal.h"
 
@@ -120,6 +123,17 @@ void sm_cleanup(void)
 {
     pool_drain();
     pool_depth = 0;
+}
+
+int sm_pool_depth(void)
+{
+    return pool_depth;
+}
+
+void sm_pool_reset(int depth)
+{
+    pool_drain();
+    pool_depth = depth;
 }
 
 void sm_pool_forget(void)

@@ -53,6 +53,8 @@ static int take_essentials(sparse_matrix *A, cover_solution *select, int bound)
     return n;
 }
 
+/* Once the run's limit is reached the fixpoint is not awaited: every
+   reduction made leaves a matrix with the same minimum covers. */
 int sm_reduce(sparse_matrix *A, cover_solution *select, int bound)
 {
     int cols_gone, essentials, rows_gone;
@@ -62,7 +64,7 @@ int sm_reduce(sparse_matrix *A, cover_solution *select, int bound)
         if (essentials < 0)
             return 0;
         rows_gone = sm_row_dominance(A);
-    } while (cols_gone || essentials || rows_gone);
+    } while ((cols_gone || essentials || rows_gone) && !vel_limit_hit);
     return 1;
 }
 
@@ -147,18 +149,24 @@ static cover_solution *branch(sparse_matrix *A, cover_solution *select, int pick
 }
 
 /* The budget of sm_budget_search: work left, counted as the elements,
-   rows and columns of every node's matrix (-1: no budget), the bytes of
-   the host's allocations it may reach, and a processor-time deadline (0:
-   none).  Once spent, every node returns none at once. */
+   rows and columns of every node's matrix (-1: no budget), and the bytes
+   of the host's allocations it may reach; the run's limit ends it too.
+   Once spent, every node returns none at once. */
 static long budget_work = -1;
 static size_t budget_bytes;
-static int64_t budget_deadline;
 
 void sm_forget(void)
 {
     budget_work = -1;
     sm_prune_forget();
     sm_pool_forget();
+}
+
+void sm_recover(int pool_depth)
+{
+    budget_work = -1;
+    sm_prune_forget();
+    sm_pool_reset(pool_depth);
 }
 
 /* Charge a node of A to the budget; 0 when the budget is spent. */
@@ -168,8 +176,7 @@ static int budget_charge(const sparse_matrix *A)
     for (const sparse_row *r = A->row_head; r; r = r->next)
         work += r->count;
     budget_work -= work;
-    if (budget_work < 0 || vel_alloc_bytes() > budget_bytes ||
-        (budget_deadline > 0 && vel_cpu_time() >= budget_deadline)) {
+    if (budget_work < 0 || vel_alloc_bytes() > budget_bytes || vel_limit_hit) {
         budget_work = 0;
         return 0;
     }
@@ -263,14 +270,13 @@ sparse_row *sm_minimum_cover(const sparse_matrix *A, int heuristic)
 }
 
 sparse_row *sm_budget_search(const sparse_matrix *A, int heuristic, int lower_bound, int bound,
-                             long work_limit, size_t bytes, int64_t deadline)
+                             long work_limit, size_t bytes)
 {
     if (A->row_count <= 0)
         return sm_row_alloc();
     sm_pool_enter();
     budget_work = work_limit;
     budget_bytes = vel_alloc_bytes() + bytes;
-    budget_deadline = deadline;
     if (!heuristic)
         sm_prune_begin(A);
     cover_solution *select = solution_alloc();

@@ -71,16 +71,22 @@ long sm_mincov_node_count(void);
    path, after the host has released every block wholesale. */
 void sm_forget(void);
 
+/* After a step that the run's limit cut short, while the blocks it
+   allocated are still live: give the recycled blocks back, put the pool's
+   depth back to pool_depth (sm_pool_depth when the step began), and drop
+   the budget and cut-off of a budget search the step was in. */
+void sm_recover(int pool_depth);
+
 /* sm_mincov in the given mode on a copy of A, from an empty selection,
    within a budget: work_limit (the elements, rows and columns of its
-   nodes' matrices, summed), bytes of memory beyond what is in use now, and
-   the processor-time deadline (0: none).  Returns the columns of the cover
+   nodes' matrices, summed), bytes of memory beyond what is in use now,
+   and the run's limit (vel_limit_hit).  Returns the columns of the cover
    found, or null when there is none below bound or the budget ran out.
    With bound minimum + 1 and lower_bound minimum, where minimum is the
    size of a minimum cover, the exact search ends at the first cover of
    that size in its order, which is the one its full search returns. */
 sparse_row *sm_budget_search(const sparse_matrix *A, int heuristic, int lower_bound, int bound,
-                             long work_limit, size_t bytes, int64_t deadline);
+                             long work_limit, size_t bytes);
 
 /* The reductions every node of the search starts with, to a fixpoint:
    column dominance, essential columns (accepted into select), row

@@ -6,8 +6,6 @@
 #ifndef VELMIN_COVERING_SEARCH_INTERNAL_H
 #define VELMIN_COVERING_SEARCH_INTERNAL_H
 
-#include <cstdint>
-
 #include "../problem/problem.h"
 
 /* ---- dominated_columns.cpp --------------------------------------------- */
@@ -24,9 +22,9 @@ int cp_exclude_dominated(cover_problem *P);
 /* A local search with row weights from the incumbent, for at most steps
    steps, ending early after patience steps per column without a smaller
    cover (20 when the incumbent is one above target), when the incumbent's
-   size reaches target or the processor time the deadline (0: none); a
-   smaller cover it finds becomes the incumbent.  Returns 1 when it did. */
-int cp_local_search(cover_problem *P, long steps, int patience, int target, int64_t deadline);
+   size reaches target or once the run's limit is reached; a smaller cover
+   it finds becomes the incumbent.  Returns 1 when it did. */
+int cp_local_search(cover_problem *P, long steps, int patience, int target);
 
 /* ---- neighbourhood.cpp ------------------------------------------------ */
 
@@ -42,11 +40,11 @@ struct cp_neighbourhood_cursor {
 /* A large neighbourhood search from the incumbent: free neighbourhoods of
    its columns, take the rest, and let search (with ctx) look for a
    smaller cover, until node_budget nodes are spent, the incumbent's size
-   reaches target or the processor time the deadline (0: none), going on
-   from cursor and leaving it where it stopped.  P's node is left as it
-   was; its multipliers are not.  Returns 1 when the incumbent improved. */
+   reaches target or the run's limit is reached, going on from cursor and
+   leaving it where it stopped.  P's node is left as it was; its
+   multipliers are not.  Returns 1 when the incumbent improved. */
 int cp_neighbourhood_search(cover_problem *P, long node_budget, int target,
-                            cp_subtree_search search, void *ctx, int64_t deadline,
+                            cp_subtree_search search, void *ctx,
                             cp_neighbourhood_cursor *cursor);
 
 #endif

@@ -19,9 +19,10 @@
  * Columns taken at the node stay, excluded ones are never taken.  The walk
  * ends after its steps, after `patience` steps per column (20 when the
  * incumbent is one above the bound; at least 10 000) without a smaller
- * cover, when the incumbent reaches the lower bound it is given, or at the
- * deadline.  The random row comes from a fixed-seed generator, so without
- * a deadline the same problem always gives the same result.
+ * cover, when the incumbent reaches the lower bound it is given, or once
+ * the run's limit is reached.  The random row comes from a fixed-seed
+ * generator, so without a time limit the same problem always gives the
+ * same result.
  */
 #include "internal.h"
 
@@ -150,7 +151,7 @@ uint64_t next_random(walk *W)
 
 } // namespace
 
-int cp_local_search(cover_problem *P, long steps, int patience, int target, int64_t deadline)
+int cp_local_search(cover_problem *P, long steps, int patience, int target)
 {
     if (P->best_cost > P->ncols || P->best_cost <= target)
         return 0;
@@ -193,7 +194,7 @@ int cp_local_search(cover_problem *P, long steps, int patience, int target, int6
          step++) {
         if ((step & 1023) == 0) {
             vel_check_interrupt_work(1024);
-            if (deadline > 0 && vel_cpu_time() >= deadline)
+            if (vel_limit_hit)
                 break;
         }
         while (W.unc_count == 0 && P->best_cost > target) {

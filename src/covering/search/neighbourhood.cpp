@@ -18,8 +18,8 @@
  * it (a smaller part of a stalled cover is rarely worth replacing), and
  * then again from half.  Each size is tried from at most SEEDS seed
  * columns spread evenly over the incumbent.  The search stops once its
- * nodes reach the budget, the incumbent reaches the target, or the
- * processor time the deadline; a cursor keeps the size and the seed it
+ * nodes reach the budget, the incumbent reaches the target, or the run's
+ * limit is reached; a cursor keeps the size and the seed it
  * reached, so that the next call goes on from there.  It has no random
  * choices: the same problem gives the same result.
  */
@@ -104,7 +104,7 @@ int grow_neighbourhood(grow *G, int seed, int size)
 } // namespace
 
 int cp_neighbourhood_search(cover_problem *P, long node_budget, int target,
-                            cp_subtree_search search, void *ctx, int64_t deadline,
+                            cp_subtree_search search, void *ctx,
                             cp_neighbourhood_cursor *cursor)
 {
     int n = P->ncols, m = P->nrows;
@@ -121,8 +121,7 @@ int cp_neighbourhood_search(cover_problem *P, long node_budget, int target,
     int start_cost = P->best_cost, listed_cost = -1, count = 0;
     long nodes = 0;
     int s = cursor->size % sizes, k = cursor->seed;
-    while (P->best_cost > target && nodes < node_budget &&
-           !(deadline > 0 && vel_cpu_time() >= deadline)) {
+    while (P->best_cost > target && nodes < node_budget && !vel_limit_hit) {
         /* The incumbent changes only by getting smaller: its columns are
            listed again when its size has changed. */
         if (P->best_cost != listed_cost) {

@@ -1,7 +1,7 @@
 /*
  * search.cpp -- the exact covering search: branch and bound with
- * Lagrangian bounds, a warm start, a time limit, and memory that does not
- * grow with the depth.
+ * Lagrangian bounds, a warm start, a stop at the run's limit, and memory
+ * that does not grow with the depth.
  *
  * The matrix is first reduced as the greedy solver reduces it (column
  * dominance, essential columns, row dominance, to a fixpoint) and split
@@ -40,9 +40,12 @@
  * node's frame, so the recursion depth is the number of columns taken on
  * the path, at most the incumbent's size.
  *
- * When the processor time reaches the deadline the search stops and
+ * When the run's time or work limit is reached the search stops and
  * returns its incumbent, always a cover; the lower bound it reports is
- * then the root's.
+ * then the root's.  Every part of it looks at the limit (vel_limit_hit) at
+ * its own checkpoints, the nodes, the subgradient steps, the walks, the
+ * neighbourhoods, the budget of the reruns, so the search clears the
+ * run's jump target while it runs and is never cut in the middle.
  *
  * Of several minimum covers the search may find another than the earlier
  * exact search of mincov.cpp, whose choice the exact modes have always
@@ -109,10 +112,9 @@ static const long MAX_ELEMENTS = 100000;
 
 struct search_run {
     cover_problem *P;
-    int64_t deadline;
     long nodes;
     long node_limit; /* 0: none */
-    int stopped;     /* at the deadline */
+    int stopped;     /* at the run's limit */
     int capped;      /* at the node limit */
     long extra_nodes; /* of the neighbourhoods' searches */
     /* The neighbourhood search of a hard block: the root bound, where it
@@ -125,11 +127,10 @@ struct search_run {
 };
 
 /* A run of the search on P with nothing done yet. */
-static search_run new_run(cover_problem *P, int64_t deadline, long node_limit)
+static search_run new_run(cover_problem *P, long node_limit)
 {
     search_run S = {};
     S.P = P;
-    S.deadline = deadline;
     S.node_limit = node_limit;
     return S;
 }
@@ -189,7 +190,7 @@ static void search(search_run *S)
     for (;;) {
         S->nodes++;
         vel_check_interrupt_work(P->nrows / 8 + 1);
-        if (S->deadline > 0 && vel_cpu_time() >= S->deadline) {
+        if (vel_limit_hit) {
             S->stopped = 1;
             break;
         }
@@ -215,11 +216,11 @@ static void search(search_run *S)
 }
 
 /* The search of a neighbourhood's node; ctx is the block's search_run,
-   whose deadline it keeps and whose nodes it adds to. */
+   whose nodes it adds to. */
 static long search_subtree(cover_problem *P, long node_limit, void *ctx)
 {
     search_run *S = (search_run *)ctx;
-    search_run R = new_run(P, S->deadline, node_limit);
+    search_run R = new_run(P, node_limit);
     search(&R);
     S->extra_nodes += R.nodes;
     return R.nodes;
@@ -236,7 +237,7 @@ static void help_incumbent(search_run *S)
     for (int j = 0; j < P->ncols; j++)
         Q->best[j] = P->best[j];
     Q->best_cost = P->best_cost;
-    cp_neighbourhood_search(Q, budget, S->root, search_subtree, S, S->deadline, &S->cursor);
+    cp_neighbourhood_search(Q, budget, S->root, search_subtree, S, &S->cursor);
     if (Q->best_cost < P->best_cost) {
         for (int j = 0; j < P->ncols; j++)
             P->best[j] = Q->best[j];
@@ -272,8 +273,7 @@ static void solve_block(const sparse_matrix *B, cover_search *cs, sparse_row *re
     L = cp_lagrangian_bound(P, root_steps, ROOT_STEP, P->best_cost, ROOT_GREEDY_EVERY);
     cp_greedy(P);
     int root = cp_ceil_bound(L);
-    if (root < P->best_cost && cs->seed &&
-        !(cs->deadline > 0 && vel_cpu_time() >= cs->deadline)) {
+    if (root < P->best_cost && cs->seed && !vel_limit_hit) {
         if (!cs->seed_asked) {
             cs->seed_asked = 1;
             cs->seed_cover = cs->seed(cs->seed_ctx);
@@ -282,11 +282,11 @@ static void solve_block(const sparse_matrix *B, cover_search *cs, sparse_row *re
             start_block(P, cs->seed_cover);
     }
     if (root < P->best_cost)
-        cp_local_search(P, LOCAL_STEPS, ROOT_PATIENCE, root, cs->deadline);
+        cp_local_search(P, LOCAL_STEPS, ROOT_PATIENCE, root);
     if (root > P->best_cost)
         root = P->best_cost;
 
-    search_run S = new_run(P, cs->deadline, EARLY_NODES);
+    search_run S = new_run(P, EARLY_NODES);
     S.root = root;
     if (root < P->best_cost) {
         double *root_u = VEL_ALLOC(double, P->nrows + 1);
@@ -294,10 +294,10 @@ static void solve_block(const sparse_matrix *B, cover_search *cs, sparse_row *re
             root_u[i] = P->u[i];
         search(&S);
         if (S.capped) {
-            cp_local_search(P, LONG_STEPS, LONG_PATIENCE, root, cs->deadline);
+            cp_local_search(P, LONG_STEPS, LONG_PATIENCE, root);
             if (root < P->best_cost)
                 cp_neighbourhood_search(P, NEIGHBOURHOOD_NODES, root, search_subtree, &S,
-                                        cs->deadline, &S.cursor);
+                                        &S.cursor);
             for (int i = 0; i < P->nrows; i++)
                 P->u[i] = root_u[i];
             S.node_limit = 0;
@@ -307,7 +307,7 @@ static void solve_block(const sparse_matrix *B, cover_search *cs, sparse_row *re
                 for (int i = 0; i < P->nrows; i++)
                     S.helper->u[i] = root_u[i];
                 S.next_help = FIRST_HELP;
-                search(&S); /* stops at once when the walk met the deadline */
+                search(&S); /* stops at once when the walk met the run's limit */
                 cp_free(S.helper);
                 S.helper = 0;
             }
@@ -346,11 +346,14 @@ static size_t greedy_bytes(const sparse_matrix *A)
     return 16 * one + ((size_t)1 << 20);
 }
 
-sparse_row *sm_greedy_start(const sparse_matrix *A, int64_t deadline)
+sparse_row *sm_greedy_start(const sparse_matrix *A)
 {
     if (matrix_elements(A) > MAX_ELEMENTS)
         return 0;
-    return sm_budget_search(A, 1, 0, A->col_count + 1, GREEDY_WORK, greedy_bytes(A), deadline);
+    jmp_buf *outer = vel_limit_target(0);
+    sparse_row *start = sm_budget_search(A, 1, 0, A->col_count + 1, GREEDY_WORK, greedy_bytes(A));
+    vel_limit_target(outer);
+    return start;
 }
 
 sparse_row *sm_exact_cover(const sparse_matrix *A, cover_search *cs)
@@ -362,6 +365,7 @@ sparse_row *sm_exact_cover(const sparse_matrix *A, cover_search *cs)
     if (A->row_count <= 0)
         return sm_row_alloc();
 
+    jmp_buf *outer = vel_limit_target(0);
     sm_pool_enter();
     sparse_matrix *work = sm_dup(A);
     cover_solution *select = solution_alloc();
@@ -403,7 +407,7 @@ sparse_row *sm_exact_cover(const sparse_matrix *A, cover_search *cs)
         sparse_row *first = 0;
         if (matrix_elements(A) <= MAX_ELEMENTS)
             first = sm_budget_search(A, 0, result->count, result->count + 1, GREEDY_WORK,
-                                     greedy_bytes(A), cs->deadline);
+                                     greedy_bytes(A));
         if (first) {
             sm_row_free(result);
             result = first;
@@ -417,6 +421,7 @@ sparse_row *sm_exact_cover(const sparse_matrix *A, cover_search *cs)
         cs->lower_bound = result->count;
     if (cs->proven)
         cs->lower_bound = result->count;
+    vel_limit_target(outer);
     sm_verify_cover(A, result);
     return result;
 }

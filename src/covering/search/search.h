@@ -1,7 +1,7 @@
 /*
  * search.h -- the exact covering search: a minimum cover of a sparse
- * matrix by branch and bound with Lagrangian bounds, a warm start, a time
- * limit, and memory that does not grow with the depth.
+ * matrix by branch and bound with Lagrangian bounds, a warm start, a stop
+ * at the run's limit, and memory that does not grow with the depth.
  *
  * Files: search.cpp (the depth-first search, the blocks and the entries),
  * dominated_columns.cpp (the columns a node does without), local.cpp (the
@@ -20,12 +20,11 @@
 /* An exact solve's settings (in) and what it found out (out). */
 struct cover_search {
     const sparse_row *warm; /* in: a cover of the matrix to start from, or null */
-    int64_t deadline;       /* in: processor time (vel_cpu_time) to stop at; 0: none */
     int proven;             /* out: 1 when the result is a minimum cover */
     int lower_bound;        /* out: no cover of the matrix has fewer columns */
     int root_bound;         /* out: the bound before any branching */
     long nodes;             /* out: search nodes */
-    int stopped;            /* out: 1 when the deadline stopped the search */
+    int stopped;            /* out: 1 when the run's limit stopped the search */
     /* in: a second start, asked for at most once, and only when the root
        bound of a block falls short of the block's incumbent: seed(seed_ctx)
        returns a new row of columns covering the matrix, or null.  The
@@ -38,15 +37,17 @@ struct cover_search {
 
 /* A minimum cover of A by branch and bound with Lagrangian
    bounds (see search.cpp), as a new standalone row of column numbers; A
-   is left unchanged.  The result is never larger than cs->warm.  When the
-   deadline passes, the best cover found so far is returned with proven 0
-   and the root's lower bound.  Verified like sm_minimum_cover's result.
-   Its memory is that of one copy of A plus a trail, whatever the depth. */
+   is left unchanged.  The result is never larger than cs->warm.  Once the
+   run's limit is reached (vel_limit_hit), the best cover found so far is
+   returned with proven 0 and the root's lower bound: the search stops on
+   its own, with the run's jump target cleared while it runs.  Verified
+   like sm_minimum_cover's result.  Its memory is that of one copy of A
+   plus a trail, whatever the depth. */
 sparse_row *sm_exact_cover(const sparse_matrix *A, cover_search *cs);
 
 /* The greedy solver's cover of A (sm_minimum_cover in
    heuristic mode) as a start for sm_exact_cover, or null when A is too
-   large for that solver to be quick, or it would pass the deadline. */
-sparse_row *sm_greedy_start(const sparse_matrix *A, int64_t deadline);
+   large for that solver to be quick, or the run's limit stopped it. */
+sparse_row *sm_greedy_start(const sparse_matrix *A);
 
 #endif
