@@ -330,8 +330,13 @@ set_family *minimize_exact(set_family *F, set_family *D, set_family *R, int exac
             break;
         if (!grow_essentials && table->row_count < rows_ref)
             break;
-        if (last_pass)
+        if (last_pass) {
+            if (vel_limit_hit && max_extra_solutions > 0)
+                vel_message(MSG_TIME_LIMIT_SOLUTIONS_CUT, 0,
+                            "%s limit reached: the enumeration stopped after %d solutions\n",
+                            vel_limit_name(), extra + 1);
             break;
+        }
     }
 
     if (!first) {

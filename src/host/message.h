@@ -41,6 +41,7 @@ enum { SEV_NOTE = 0, SEV_WARNING = 1, SEV_ERROR = 2 };
     X(RUN_ABORTED, SEV_ERROR, "Call to velmin finished with errors.")                              \
     X(TIME_LIMIT_REACHED, SEV_NOTE, 0)                                                             \
     X(TIME_LIMIT_LOOP_CUT, SEV_NOTE, 0)                                                            \
+    X(TIME_LIMIT_SOLUTIONS_CUT, SEV_NOTE, 0)                                                       \
     X(TIME_LIMIT_FALLBACK, SEV_NOTE, 0)                                                            \
     X(TIME_LIMIT_UNPROVEN, SEV_NOTE, 0)                                                            \
     X(TIME_LIMIT_NO_ANSWER, SEV_ERROR, 0)                                                          \

@@ -1,6 +1,7 @@
 /*
  * The allocation registry: counts, bytes and peak through allocation,
- * reallocation and release; the wholesale release; the size check.
+ * reallocation and release; the wholesale release, and the release of the
+ * blocks allocated since a mark; the size check.
  */
 #include <cstdint>
 #include <cstring>
@@ -94,6 +95,47 @@ TEST(HostAlloc, ReleaseAllEmptiesTheRegistryAndItStartsAfresh)
     EXPECT_EQ(vel_alloc_count(), 1);
     EXPECT_EQ(vel_alloc_bytes(), 16u);
     vel_free(p);
+    EXPECT_EQ(vel_alloc_count(), 0);
+}
+
+/* The release since a mark frees the blocks allocated after it, whatever
+   happened to them (moved by realloc, freed, interleaved with older blocks
+   that moved), and nothing older: the older blocks keep their contents and
+   stay in the registry. */
+TEST(HostAlloc, ReleaseSinceAMarkFreesOnlyTheLaterBlocks)
+{
+    ASSERT_EQ(vel_alloc_count(), 0);
+    const int n = 6;
+    unsigned char *old_blocks[n];
+    for (int i = 0; i < n; i++) {
+        old_blocks[i] = VEL_ALLOC(unsigned char, 16);
+        memset(old_blocks[i], i + 1, 16);
+    }
+    uint64_t outer = vel_alloc_mark();
+    void *later[4];
+    for (int i = 0; i < 4; i++)
+        later[i] = vel_calloc(1, 24);
+    uint64_t inner = vel_alloc_mark();
+    for (int i = 0; i < n; i += 2)
+        old_blocks[i] = VEL_REALLOC(unsigned char, old_blocks[i], 1 << 14);
+    vel_free(later[1]);
+    later[2] = vel_realloc(later[2], 1, 1 << 15);
+    for (int i = 0; i < 3; i++)
+        vel_calloc(1, 40);
+    EXPECT_EQ(vel_alloc_count(), n + 3 + 3);
+
+    vel_alloc_release_since(inner);
+    EXPECT_EQ(vel_alloc_count(), n + 3);
+    vel_alloc_release_since(outer);
+    EXPECT_EQ(vel_alloc_count(), n);
+    EXPECT_EQ(vel_alloc_bytes(), 3u * 16 + 3u * (1 << 14));
+    for (int i = 0; i < n; i++) {
+        for (int k = 0; k < 16; k++)
+            ASSERT_EQ(old_blocks[i][k], i + 1) << i;
+        vel_free(old_blocks[i]);
+    }
+    EXPECT_EQ(vel_alloc_count(), 0);
+    vel_alloc_release_since(outer);
     EXPECT_EQ(vel_alloc_count(), 0);
 }
 
