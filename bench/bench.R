@@ -14,11 +14,6 @@
 # truth table has at most 2^16 minterms).
 
 args <- commandArgs(trailingOnly = TRUE)
-opt <- function(name, default = NULL) {
-  k <- match(name, args)
-  if (is.na(k)) default else args[k + 1]
-}
-flag <- function(name) name %in% args
 
 script <- sub("^--file=", "", grep("^--file=", commandArgs(), value = TRUE))
 bench_dir <- normalizePath(dirname(script))
@@ -53,16 +48,6 @@ heuristic_modes <- intersect(c("velmin", "echo"), modes)
 
 # ---- output ----------------------------------------------------------------
 
-emit <- function(...) {
-  txt <- paste0(...)
-  cat(txt, "\n", sep = "")
-  if (!is.null(out_file)) cat(txt, "\n", sep = "", file = out_file, append = TRUE)
-}
-md_row <- function(cells) emit("| ", paste(cells, collapse = " | "), " |")
-md_header <- function(cols) {
-  md_row(cols)
-  md_row(rep("---", length(cols)))
-}
 fmt_secs <- function(r) {
   if (r$status == "timeout") sprintf(">%g", r$limit) else sprintf("%.2f", r$secs)
 }

@@ -12,11 +12,6 @@
 # only, never by the package or its tests.
 
 args <- commandArgs(trailingOnly = TRUE)
-opt <- function(name, default = NULL) {
-  k <- match(name, args)
-  if (is.na(k)) default else args[k + 1]
-}
-flag <- function(name) name %in% args
 
 script <- sub("^--file=", "", grep("^--file=", commandArgs(), value = TRUE))
 bench_dir <- normalizePath(dirname(script))
@@ -37,16 +32,6 @@ out_file <- opt("--out")
 cbc <- Sys.which("cbc")
 have_cbc <- nzchar(cbc)
 
-emit <- function(...) {
-  txt <- paste0(...)
-  cat(txt, "\n", sep = "")
-  if (!is.null(out_file)) cat(txt, "\n", sep = "", file = out_file, append = TRUE)
-}
-md_row <- function(cells) emit("| ", paste(cells, collapse = " | "), " |")
-md_head <- function(cells) {
-  md_row(cells)
-  md_row(rep("---", length(cells)))
-}
 fmt_s <- function(x) if (is.null(x) || is.na(x)) "-" else sprintf("%.3f", x)
 fmt_mb <- function(bytes) if (is.null(bytes) || is.na(bytes)) "-" else sprintf("%.1f", bytes / 2^20)
 
@@ -116,7 +101,7 @@ emit(sprintf("Machine: %s, %d processors; %s; timeout %g s per run.%s",
              Sys.info()[["nodename"]], parallel::detectCores(), format(Sys.time(), "%Y-%m-%d %H:%M"),
              time_limit, if (have_cbc) "" else " cbc is not installed (apt-get install coinor-cbc): its columns are skipped."))
 emit("")
-md_head(c("function", "rows x cols", "elements", "optimum", "earlier s", "earlier nodes",
+md_header(c("function", "rows x cols", "elements", "optimum", "earlier s", "earlier nodes",
           "earlier root", "earlier MB", "current s", "current nodes", "current root",
           "current MB", "proven", "LP value", "cbc s", "cbc / current"))
 for (nm in names(paths)) {
@@ -172,7 +157,7 @@ cli_run <- function(path, mode, env = character(), limit = time_limit) {
 
 emit("## Targets of the exact modes (command-line program, exact covering)")
 emit("")
-md_head(c("run", "target", "seconds", "peak MB", "solutions", "first solution", "run status",
+md_header(c("run", "target", "seconds", "peak MB", "solutions", "first solution", "run status",
           "target met"))
 # met(r) says whether run r reached its target: "yes" or "no".
 target_row <- function(label, target, r, met) {
@@ -216,7 +201,7 @@ emit("")
 
 emit(sprintf("## Mode \"velmin\" and VEL_PROVE_MINIMUM (minimize(exact = TRUE)), VEL_TIME_LIMIT=%g", min(60, time_limit)))
 emit("")
-md_head(c("function", "velmin cubes", "velmin s", "proved cubes", "proof", "proved s", "time ratio"))
+md_header(c("function", "velmin cubes", "velmin s", "proved cubes", "proof", "proved s", "time ratio"))
 for (nm in names(paths)) {
   limit <- min(60, time_limit)
   plain <- run_cli(cli, paths[[nm]], "velmin", time_limit = time_limit,

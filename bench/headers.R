@@ -10,10 +10,6 @@
 # wrote none or timed out).
 
 args <- commandArgs(trailingOnly = TRUE)
-opt <- function(name, default = NULL) {
-  k <- match(name, args)
-  if (is.na(k)) default else args[k + 1]
-}
 script <- sub("^--file=", "", grep("^--file=", commandArgs(), value = TRUE))
 bench_dir <- normalizePath(dirname(script))
 root <- normalizePath(file.path(bench_dir, ".."))
@@ -26,11 +22,6 @@ for (cli in clis)
 time_limit <- as.numeric(opt("--timeout", "300"))
 out_file <- opt("--out")
 
-emit <- function(...) {
-  txt <- paste0(...)
-  cat(txt, "\n", sep = "")
-  if (!is.null(out_file)) cat(txt, "\n", sep = "", file = out_file, append = TRUE)
-}
 
 mv_header <- function(n, size) paste(c(".mv", n, 0, rep(size, n)), collapse = " ")
 # Variable i holds value i mod size of its own.

@@ -1,5 +1,27 @@
 # Running the command-line program on one function, and reading what it
-# wrote.  Sourced by bench.R and same-results.R after the test helpers.
+# wrote; the options and the Markdown output every script shares.  Sourced
+# by the scripts of bench/ after the test helpers.
+
+# The value of option `name' among the script's arguments (the global
+# `args'), or the default; whether a switch is among them.
+opt <- function(name, default = NULL) {
+  k <- match(name, args)
+  if (is.na(k)) default else args[k + 1]
+}
+flag <- function(name) name %in% args
+
+# A line of output on the console and, when the script has one (the global
+# `out_file'), in its file; rows and headers of Markdown tables.
+emit <- function(...) {
+  txt <- paste0(...)
+  cat(txt, "\n", sep = "")
+  if (!is.null(out_file)) cat(txt, "\n", sep = "", file = out_file, append = TRUE)
+}
+md_row <- function(cells) emit("| ", paste(cells, collapse = " | "), " |")
+md_header <- function(cols) {
+  md_row(cols)
+  md_row(rep("---", length(cols)))
+}
 
 have_time <- file.exists("/usr/bin/time")
 have_timeout <- nzchar(Sys.which("timeout"))

@@ -20,11 +20,6 @@
 # anything differs.
 
 args <- commandArgs(trailingOnly = TRUE)
-opt <- function(name, default = NULL) {
-  k <- match(name, args)
-  if (is.na(k)) default else args[k + 1]
-}
-flag <- function(name) name %in% args
 if (length(args) < 2 || !(args[1] %in% c("save", "compare"))) {
   cat("usage: same-results.R save|compare DIR [--cli PATH] [--quick] [--filter REGEX]",
       "[--timeout SECS] [--jobs N] [--no-trace]\n")

@@ -42,9 +42,9 @@ enum option_kind { OPT_SWITCH, OPT_CLEAR, OPT_SECONDS, OPT_COUNT };
       "which every step stops and the run writes the best answer it has (its verification and "    \
       "writing come on top); unset, no limit")                                                     \
     X(work_limit, OPT_COUNT, long long, 0, 1, 1e18, "VEL_WORK_LIMIT",                              \
-      "units of work (some millions a second) after which the run stops as at VEL_TIME_LIMIT, "    \
-      "at the same step on every machine and under any load, so the same input gives the same "    \
-      "output; unset, no limit")                                                                   \
+      "units of work (about 4 million a second of processor time) after which the run stops "      \
+      "as at VEL_TIME_LIMIT, at the same step on every machine and under any load, so the same "   \
+      "input gives the same output; unset, no limit")                                              \
     X(report_proof, OPT_SWITCH, int, 0, 0, 0, "VEL_REPORT_PROOF",                                  \
       "a \"# proof:\" line before each solution: proven minimum, best found with a lower bound, "  \
       "or none (also written whenever VEL_TIME_LIMIT or VEL_WORK_LIMIT is set)")                   \
