@@ -136,29 +136,62 @@ minimize <- function(x, mode = c("velmin", "primes", "qm", "multi-full", "multi-
     stop("`x` is missing: give the function, or its minterms with `on` and `inputs`", call. = FALSE)
   }
   input <- prepare_input(x, outputs, unlisted)
-  on.exit(unlink(input$cleanup, recursive = TRUE), add = TRUE)
-  if (form == "pos") input <- complement_input(input)
-  run <- run_engine(mode, input$path, exact = exact, verbose = verbose,
-                    time_limit = time_limit)
-  signal_console(run$console, echoes = input_echoes(input$path), verbose = verbose,
-                 wrote_output = !is.null(run$out), input = input)
-  solutions <- solution_plas(run$out)
+  pos <- form == "pos"
+  # The function as read, for the result: the object given, else the text
+  # as read_pla() reads it, else the sets the run read.
+  # PLA text is read here first; a file only once the run has opened it,
+  # since only a regular file is read.
+  read_here <- is.null(input$pla) && !pos && mode != "echo"
+  as_read <- if (read_here && !isTRUE(input$is_file)) read_input_text(input) else NULL
+  want_sets <- pos || (read_here && !isTRUE(input$is_file) && is.null(as_read))
+  run <- engine_run(mode, input, engine_options(mode, exact, time_limit, verbose),
+                    complement = pos, sets = want_sets, live = verbose)
+  signal_run(run, verbose = verbose, input = input)
+  solutions <- run_solutions(run)
   if (mode == "primes") {
     if (length(solutions) != 3L) {
       velmin_abort("the primes were not written in their three groups", run$console)
     }
     names(solutions) <- c("essential", "partially_redundant", "totally_redundant")
   }
-  function_read <- if (mode == "echo") solutions[[1L]] else function_as_read(input)
+  function_read <- if (mode == "echo") {
+    solutions[[1L]]
+  } else if (pos) {
+    run_sets(run, complemented = TRUE)
+  } else if (!is.null(input$pla)) {
+    input$pla
+  } else if (!is.null(as_read)) {
+    as_read
+  } else if (!is.null(run$sets)) {
+    run_sets(run)
+  } else {
+    read_input_file(input)
+  }
   if (!is.null(input$pla)) {
     solutions <- lapply(solutions, adopt_names, from = input$pla)
     function_read <- adopt_names(function_read, input$pla)
   }
   if (verbose) report_call_time(started, run$seconds)
   res <- new_velmin_result(mode, solutions, function_read, run$console)
-  res$cost <- cbind(res$cost, proof_columns(run$out, length(solutions)))
+  res$cost <- cbind(res$cost, run_proof_columns(run))
   res$form <- form
+  res$stats <- run_stats(run, times = verbose)
   res
+}
+
+# PLA text as read_pla() reads it, or NULL when only the compiled reader
+# reads it.
+read_input_text <- function(input) {
+  tryCatch(pla_from_lines(split_text_lines(input$text), source = input$label),
+           error = function(e) NULL)
+}
+
+# A file the run has read, as read_pla() reads it; a file that only the
+# compiled reader reads, as it reads it (the run has said what it had to
+# say about the file, so this echo is silent).
+read_input_file <- function(input) {
+  tryCatch(pla_from_lines(readLines(input$path, warn = FALSE), source = input$label),
+           error = function(e) run_solutions(engine_run("echo", input, engine_options("echo")))[[1L]])
 }
 
 minimize_modes <- c("velmin", "primes", "qm", "multi-full", "multi-min", "echo")
@@ -179,29 +212,6 @@ check_choice <- function(x, name, choices) {
   x
 }
 
-# The proof line of every solution ("# proof: ..." before its cubes) as the
-# cost columns `proven` and `lower_bound`: TRUE and the cubes for a proven
-# minimum, FALSE and the bound for the best found, NA otherwise.
-proof_columns <- function(out, n) {
-  starts <- grep("^\\.solution[[:space:]]", out)
-  chunk <- if (length(starts)) findInterval(seq_along(out), starts) else rep(1L, length(out))
-  proven <- rep(NA, n)
-  lower <- rep(NA_integer_, n)
-  re <- "^# proof: (minimum|best found|none), ([0-9]+) cubes(, lower bound ([0-9]+))?$"
-  for (k in grep(re, out)) {
-    if (chunk[k] < 1L || chunk[k] > n) next
-    m <- regmatches(out[k], regexec(re, out[k]))[[1]]
-    if (m[2] == "minimum") {
-      proven[chunk[k]] <- TRUE
-      lower[chunk[k]] <- as.integer(m[3])
-    } else if (m[2] == "best found") {
-      proven[chunk[k]] <- FALSE
-      lower[chunk[k]] <- as.integer(m[5])
-    }
-  }
-  data.frame(proven = proven, lower_bound = lower)
-}
-
 check_time_limit <- function(time_limit) {
   if (!is.numeric(time_limit) || length(time_limit) != 1L || is.na(time_limit) ||
       time_limit < 0) {
@@ -216,11 +226,10 @@ check_flag <- function(x, name) {
   }
 }
 
-# The file the entry reads.  A path is used as it is (made absolute, since
-# the entry runs in another directory); text, `pla` objects and truth
-# tables are written to a temporary file, removed afterwards.  `label` names
-# the input in messages, `pla` is the object the input was written from
-# (its names are given back to the results).
+# The input of the run: a path as it is (the file is read where it is), or
+# PLA text, from the text given or written from a `pla` object or a truth
+# table.  `label` names the input in messages, `pla` is the object the text
+# was written from (its names are given back to the results).
 prepare_input <- function(x, outputs, unlisted = NULL) {
   table <- is.data.frame(x) || is.matrix(x)
   if (!table && (!is.null(outputs) || !is.null(unlisted))) {
@@ -232,96 +241,25 @@ prepare_input <- function(x, outputs, unlisted = NULL) {
     if (dir.exists(path)) {
       velmin_abort(sprintf("\"%s\" is a directory, not a PLA file", x), character())
     }
-    return(list(path = path, cleanup = character(), pla = NULL, label = x))
+    return(list(path = path, pla = NULL, label = x, is_file = TRUE))
   }
-  dir <- tempfile("velmin-in")
-  dir.create(dir)
-  path <- file.path(dir, "input.pla")
   pla <- NULL
   label <- "the PLA text"
   if (table) {
     pla <- as_pla(x, outputs = outputs, unlisted = unlisted)
-    write_pla(pla, path)
+    lines <- pla_lines(pla)
     label <- "the truth table"
   } else if (is.character(x)) {
-    writeLines(split_text_lines(x), path)
+    lines <- split_text_lines(x)
   } else if (is_pla(x)) {
     pla <- x
-    write_pla(pla, path)
+    lines <- pla_lines(pla)
     label <- "the pla object"
   } else {
-    unlink(dir, recursive = TRUE)
     stop("`x` must be a path, PLA text, a pla object, a data frame or a matrix",
          call. = FALSE)
   }
-  list(path = path, cleanup = dir, pla = pla, label = label)
-}
-
-# The function the result keeps as `input`: the object given, else the
-# file as read_pla() reads it, falling back on the compiled reader's echo
-# for files that only it reads.
-function_as_read <- function(input) {
-  if (!is.null(input$pla)) return(input$pla)
-  tryCatch(pla_from_lines(readLines(input$path, warn = FALSE), source = input$label),
-           error = function(e) engine_echo(input$path))
-}
-
-engine_echo <- function(path) {
-  solution_plas(run_engine("echo", path, exact = FALSE, verbose = FALSE)$out)[[1L]]
-}
-
-# Run the entry once in a fresh directory with exactly the environment asked
-# for; whatever happens, the working directory, the variables and the
-# directory are restored or removed.  Returns the console lines, the lines
-# of "veltemp.out" (NULL when it was not written) and the seconds the entry
-# took.
-run_engine <- function(mode, path, exact, verbose, time_limit = Inf) {
-  vars <- c("VEL_EXACT_COVER", "VEL_VERBOSE_DEBUG", "VEL_KEEP_MV", "VEL_PROVE_MINIMUM",
-            "VEL_TIME_LIMIT", "VEL_REPORT_PROOF")
-  saved <- Sys.getenv(vars, unset = NA, names = TRUE)
-  wd <- tempfile("velmin-run")
-  dir.create(wd)
-  old_wd <- setwd(wd)
-  on.exit({
-    setwd(old_wd)
-    unlink(wd, recursive = TRUE)
-    restore_env(saved)
-  }, add = TRUE)
-  Sys.unsetenv(vars)
-  Sys.setenv(VEL_KEEP_MV = "1")
-  if (exact) Sys.setenv(VEL_EXACT_COVER = "1")
-  if (exact && mode == "velmin") Sys.setenv(VEL_PROVE_MINIMUM = "1")
-  if (is.finite(time_limit)) Sys.setenv(VEL_TIME_LIMIT = format(time_limit, digits = 15))
-  if (verbose) Sys.setenv(VEL_VERBOSE_DEBUG = "1")
-  Sys.setenv(VEL_REPORT_PROOF = "1")
-  started <- proc.time()[["elapsed"]]
-  console <- engine_console(mode, path, live = verbose)
-  seconds <- proc.time()[["elapsed"]] - started
-  out <- if (file.exists("veltemp.out")) readLines("veltemp.out", warn = FALSE) else NULL
-  list(console = console, out = out, seconds = seconds)
-}
-
-# The lines the entry prints, caught in a temporary file (beside the run's
-# directory, which holds only what the entry writes); with `live` they are
-# shown on the console as they come as well.  R's allocator failing inside
-# the run (the run is released as it unwinds) becomes a velmin_error "out
-# of memory"; any other R error goes on as it is.
-engine_console <- function(mode, path, live) {
-  file <- tempfile("velmin-console")
-  on.exit(unlink(file), add = TRUE)
-  log <- file(file, open = "w")
-  sink(log, split = live)
-  out_of_memory <- FALSE
-  tryCatch(vel_main(mode, path), error = function(e) {
-    if (!grepl("could not (re-)?allocate memory", conditionMessage(e))) stop(e)
-    out_of_memory <<- TRUE
-  }, finally = {
-    sink()
-    close(log)
-  })
-  console <- readLines(file, warn = FALSE)
-  if (out_of_memory) velmin_abort("out of memory", console)
-  console
+  list(text = paste0(lines, "\n", collapse = ""), pla = pla, label = label, is_file = FALSE)
 }
 
 # The time of one call, after the trace: all of minimize() and the part of
@@ -331,116 +269,6 @@ report_call_time <- function(started, engine_seconds) {
   line <- sprintf("# minimize() took %.2f sec, %.2f sec of it in the minimizer", total, engine_seconds)
   cat(line, "\n", sep = "")
   quiet_message(line)
-}
-
-restore_env <- function(saved) {
-  for (nm in names(saved)) {
-    if (is.na(saved[[nm]])) Sys.unsetenv(nm) else do.call(Sys.setenv, as.list(saved[nm]))
-  }
-}
-
-# The console lines the reader echoes from the input itself: its comments
-# (from the "#" on) and its keyword lines.  They are neither warnings nor
-# trace.
-input_echoes <- function(path) {
-  lines <- tryCatch(readLines(path, warn = FALSE), error = function(e) character(),
-                    warning = function(w) character())
-  lines <- sub("\r$", "", lines)
-  hashes <- grep("#", lines, fixed = TRUE, value = TRUE)
-  keywords <- grep("^[[:space:]]*\\.", lines, value = TRUE)
-  unique(c(sub("^[^#]*#", "#", hashes), trimws(keywords), paste0(trimws(keywords), " ")))
-}
-
-# Console lines of the entry that are errors, and those that are warnings.
-fatal_patterns <- c("^velmin: ", "^Call to velmin finished with errors\\.$",
-                    "^Fatal error: file ", "^Unable to open ",
-                    "^Unable to process truth table in file ",
-                    "^Some minterm\\(s\\) belong to both the ",
-                    "^There are minterms left unspecified !$",
-                    "^ SOLUTION [0-9]+ did not verify!$",
-                    "^some minterm in F(old)? is not covered by ",
-                    "^Failed to write truth table for mode ",
-                    "^Unknown option ",
-                    "^ with \\.vosk option, third to last and second$",
-                    "^to last variables must be the same size\\.$")
-warning_patterns <- c("^warning\\): input line #[0-9]+ ignored$",
-                      "^extra \\.(i|o|mv|phase|pair) ignored$",
-                      "^product term\\(s\\) span more than one line \\(warning only\\), first at line [0-9]+$",
-                      "^warning\\): the cube of input line #[0-9]+ holds no minterm and is dropped$",
-                      "^declared size of variable [0-9]+ \\(counting from variable 0\\) is too small$",
-                      "^QCA 'c' term not yet supported\\.$")
-
-# Turn the console of one run into conditions: warnings and (verbose)
-# messages in the order printed, then an error when the run failed.  The
-# trace was shown as the run went, so its messages are signalled without
-# being printed again.  Messages that name the input file name it as the
-# user gave it (`input$label`).
-signal_console <- function(console, echoes, verbose, wrote_output, input = NULL) {
-  failed <- character()
-  i <- 1L
-  n <- length(console)
-  while (i <= n) {
-    line <- console[i]
-    if (matches_any(line, fatal_patterns)) {
-      failed <- c(failed, line)
-      if (grepl("^Fatal error: file ", line) && i < n) {
-        i <- i + 1L
-        failed <- c(failed, console[i])
-      }
-    } else if (matches_any(line, warning_patterns)) {
-      text <- line
-      if (grepl("^warning\\): input line", line) && i < n) {
-        i <- i + 1L
-        text <- paste0(sub("^warning\\): ", "", line), ": ", trimws(console[i]))
-      }
-      warning(structure(class = c("velmin_warning", "warning", "condition"),
-                        list(message = text, call = NULL)))
-    } else if (grepl("^Time limit reached: ", line) || (verbose && !line %in% echoes)) {
-      quiet_message(line)
-    }
-    i <- i + 1L
-  }
-  if (length(failed)) {
-    shown <- failed[!grepl("^Call to velmin finished with errors", failed)]
-    if (!length(shown)) shown <- failed
-    shown <- name_input(sub("^velmin: ", "", shown), input)
-    velmin_abort(paste(shown, collapse = "\n"), console)
-  }
-  if (!wrote_output) velmin_abort("the minimizer wrote no result", console)
-  invisible()
-}
-
-# The entry's messages about its input file, in the user's terms: the file
-# is named as given, and a file it cannot take a function from is said to
-# hold no cubes.
-name_input <- function(lines, input) {
-  if (is.null(input)) return(lines)
-  label <- if (is.null(input$cleanup) || !length(input$cleanup)) {
-    sprintf("\"%s\"", input$label)
-  } else {
-    input$label
-  }
-  empty <- lines == paste("Unable to process truth table in file", input$path)
-  lines[empty] <- sprintf("%s holds no cubes: no cube line comes before its end", label)
-  lines
-}
-
-# A message for calling handlers only: it is not printed when nobody
-# handles it, and handlers may muffle it as any message.
-quiet_message <- function(line) {
-  cond <- structure(class = c("velmin_message", "message", "condition"),
-                    list(message = paste0(line, "\n"), call = NULL))
-  withRestarts(signalCondition(cond), muffleMessage = function() NULL)
-  invisible()
-}
-
-matches_any <- function(line, patterns) {
-  any(vapply(patterns, grepl, TRUE, x = line))
-}
-
-velmin_abort <- function(message, console) {
-  stop(structure(class = c("velmin_error", "error", "condition"),
-                 list(message = message, call = NULL, console = console)))
 }
 
 # Names that the PLA text cannot carry (those of multiple-valued inputs)

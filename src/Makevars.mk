@@ -29,6 +29,7 @@ VEL_SOURCES = \
     cube/set.cpp \
     cube/sort.cpp \
     cube/unravel.cpp \
+    entry/typed.cpp \
     entry/vel_main.cpp \
     exact/exact.cpp \
     exact/primes.cpp \
@@ -48,6 +49,7 @@ VEL_SOURCES = \
     host/message.cpp \
     host/stream.cpp \
     host/system.cpp \
+    host/value.cpp \
     pla/check.cpp \
     pla/cubeline.cpp \
     pla/cubetext.cpp \

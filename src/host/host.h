@@ -130,6 +130,8 @@ FILE *vel_fopen(const char *path, const char *mode);
    blocks: a FIFO, a terminal or a device is refused, with *not_regular set
    to 1 (0 for every other failure). */
 FILE *vel_fopen_input(const char *path, int *not_regular);
+/* The n bytes at text as a stream to read, registered like a file. */
+FILE *vel_fopen_text(const char *text, size_t n);
 /* A new file for writing under a temporary name unique to this writer, in
    the directory of target; vel_fcommit puts it in place of target. */
 FILE *vel_fopen_replacing(const char *target);
@@ -159,6 +161,15 @@ struct host_routine {
     int arg_count;
     const int *arg_types;
 };
-void host_register_routines(void *dll, const host_routine *routines);
+/* Routines R may call through .Call: each takes its arguments as one
+   list (a host value) and returns a host value, which the host turns into
+   an R object and frees. */
+struct host_value;
+struct host_call_routine {
+    const char *name;
+    host_value *(*fn)(const host_value *args);
+};
+void host_register_routines(void *dll, const host_routine *routines,
+                            const host_call_routine *calls);
 
 #endif

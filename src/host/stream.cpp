@@ -127,6 +127,27 @@ FILE *vel_fopen_input(const char *path, int *not_regular)
 #endif
 }
 
+/* Text in memory is read through a stream of its own: fmemopen where the
+   C library has it (the text must outlive the stream, which it does: the
+   caller holds it for the whole run), else an anonymous temporary file. */
+FILE *vel_fopen_text(const char *text, size_t n)
+{
+    FILE *fp = 0;
+#if defined(_WIN32)
+    fp = tmpfile();
+    if (fp != 0 && (fwrite(text, 1, n, fp) != n || fseek(fp, 0, SEEK_SET) != 0)) {
+        fclose(fp);
+        fp = 0;
+    }
+#else
+    static const char empty[1] = {0};
+    fp = n > 0 ? fmemopen((void *)text, n, "r") : fmemopen((void *)empty, 1, "r");
+    if (fp != 0 && n == 0)
+        fgetc(fp); /* an empty text: the stream is at its end at once */
+#endif
+    return fp != 0 ? register_stream(fp) : 0;
+}
+
 /* A guess at a name nobody else uses: the target, the process number and
    a mix of the clock and a counter. */
 static int temp_name(char *name, const char *target)

@@ -198,5 +198,5 @@ test_that("results print their cost and solutions and convert to data frames", {
   expect_identical(d$literals, c("a b", "a c", "b c"))
   expect_identical(res$cost$solution, c("essential", "partially_redundant", "totally_redundant"))
   expect_identical(length(res), 3L)
-  expect_output(str(res), "<velmin_result> List of 6")
+  expect_output(str(res), "<velmin_result> List of 7")
 })

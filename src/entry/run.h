@@ -1,0 +1,63 @@
+/*
+ * run.h -- one run of the entry, shared by its two faces: vel_main (the
+ * environment in, veltemp.out and the console out) and the typed entry
+ * (options, input and results as typed values, typed.cpp).
+ *
+ * The run goes: start from nothing, options, input read and checked,
+ * mode, results.  Only the ends differ: where the options come from,
+ * whether the input is a file or text, and whether the verified solutions
+ * are written to veltemp.out or handed to the typed result.
+ */
+#ifndef VELMIN_ENTRY_RUN_H
+#define VELMIN_ENTRY_RUN_H
+
+#include "../exact/exact.h"
+#include "../host/value.h"
+#include "../pla/pla.h"
+
+/* What a run is asked to do. */
+struct run_request {
+    const char *mode;
+    const char *path; /* the file to read, or null for text */
+    const char *text; /* PLA text, when path is null */
+    size_t text_length;
+    const host_value *options; /* named strings (NA: unset), or null: the environment */
+    int complement;            /* minimize the complement: ON-set and OFF-set exchanged */
+    int want_sets;             /* hand the sets as read to the typed result */
+    host_value *typed;         /* the typed result being built, or null: write veltemp.out */
+};
+
+/* A run: the record read, the copy of its ON-set the results are verified
+   against, the sets the writer writes, and the start time. */
+struct run_state {
+    const run_request *request;
+    PLA *pla;
+    set_family *saved_on_set;
+    int output_type;
+    int must_verify;
+    int64_t start;
+    /* Proof lines: whether to write them, whether a lower bound was sought
+       (proof then holds it), and the cubes of every solution as found,
+       before unravelling. */
+    int report_proof;
+    int searched;
+    exact_proof proof;
+    int *found_cubes;
+};
+
+/* Runs the request under the host's guard; the status of vel_last_status
+   tells what it achieved. */
+void run_entry(const run_request *request);
+
+/* The proof of solution i: 1 proven minimum, 0 best found (with the lower
+   bound in run->proof), -1 no search made. */
+int run_solution_proof(const run_state *run, int i);
+
+/* typed.cpp: the typed result's parts that the run hands over as it goes:
+   the sets as read (before the mode), and each solution that verified. */
+void typed_take_sets(run_state *run);
+void typed_take_solution(run_state *run, set_family *F, int i);
+/* Free what the typed result of an unwound run had built. */
+void typed_forget(void);
+
+#endif
