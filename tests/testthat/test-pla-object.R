@@ -173,7 +173,12 @@ test_that("methods: length, format, print, as.data.frame, cost", {
   expect_match(capture.output(print(pla_cases()$binary, n = 1))[4], "1 more cubes")
   d <- as.data.frame(p)
   expect_identical(names(d), c("x", "colour", "size", "go", "warn"))
-  expect_identical(d$colour, c("100", "011", "000"))
+  # one row per value of a cube's multiple-valued inputs, none for a cube
+  # without a value
+  expect_identical(d$colour, factor(c("red", "green", "green", "blue", "blue"),
+                                    levels = c("red", "green", "blue")))
+  expect_identical(d$size, factor(c("L", "S", "L", "S", "L"), levels = c("S", "L")))
+  expect_identical(d$go, c(1, 0, 0, 0, 0))
   # every cube has an ON output: cube 1 restricts x, colour and size (3
   # input literals), cube 2 colour (1), cube 3 all three (3); one output
   # literal each
