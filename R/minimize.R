@@ -155,9 +155,8 @@ minimize <- function(x, mode = c("velmin", "primes", "qm", "multi-full", "multi-
     function_read <- adopt_names(function_read, input$pla)
   }
   if (verbose) report_call_time(started, run$seconds)
-  res <- new_velmin_result(mode, solutions, function_read, run$console)
+  res <- new_velmin_result(mode, solutions, function_read, run$console, form)
   res$cost <- cbind(res$cost, proof_columns(run$out, length(solutions)))
-  res$form <- form
   res
 }
 

@@ -202,6 +202,17 @@ test_that("results print their cost and solutions and convert to data frames", {
   expect_identical(unique(d$solution), "essential")
   expect_identical(d$literals, c("a b", "a c", "b c"))
   expect_identical(res$cost$solution, c("essential", "partially_redundant", "totally_redundant"))
+  # the cost table, proof columns included, fits 80 columns
+  old <- options(width = 80)
+  on.exit(options(old), add = TRUE)
+  for (r in list(res, minimize(example_file("adder2.pla"), mode = "multi-min", exact = TRUE))) {
+    for (out in list(capture.output(print(r)), capture.output(print(summary(r))))) {
+      header <- grep("^ *solution +cubes ", out, value = TRUE)
+      expect_length(header, 1L)
+      expect_match(header, "lower_bound$")
+      expect_lte(max(nchar(out[seq(which(out == header), length.out = nrow(r$cost) + 1L)])), 80L)
+    }
+  }
   expect_identical(length(res), 3L)
   expect_output(str(res), "<velmin_result> List of 6")
 })
