@@ -172,9 +172,8 @@ minimize <- function(x, mode = c("velmin", "primes", "qm", "multi-full", "multi-
     function_read <- adopt_names(function_read, input$pla)
   }
   if (verbose) report_call_time(started, run$seconds)
-  res <- new_velmin_result(mode, solutions, function_read, run$console)
+  res <- new_velmin_result(mode, solutions, function_read, run$console, form)
   res$cost <- cbind(res$cost, run_proof_columns(run))
-  res$form <- form
   res$stats <- run_stats(run, times = verbose)
   res
 }

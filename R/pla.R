@@ -150,13 +150,15 @@ pla_binary_count <- function(x) sum(vapply(x$values, is.null, TRUE))
 #' `as.data.frame()` gives one row per cube and one column per input and
 #' output, in the form [as_pla()] reads: a binary input or an output whose
 #' cells are all 0 or 1 (an output also don't care) is a numeric column,
-#' with `NA` for a don't care; a multiple-valued input whose cells each hold
-#' one value is a factor with the values as levels; any other column keeps
-#' the PLA notation as strings. The names of the outputs and, for the types
-#' `"fd"` and `"fr"`, the `unlisted` of [as_pla()] are kept in attributes,
-#' so `as_pla(as.data.frame(p))` gives `p` back whenever `p` has type
-#' `"fd"` or `"fr"` and no multiple-valued input holds some but not all of
-#' its values in a cube.
+#' with `NA` for a don't care; any other binary input or output keeps the
+#' PLA notation as strings (`"-"`, and `"~"` for an output in no set). A
+#' multiple-valued input is a factor with its values as levels; a cube
+#' that holds several values of it gives one row per value, and a cube
+#' that holds no point (no value of an input, or `"?"`) gives no row. The
+#' names of the outputs and the type are kept in attributes, so
+#' `as_pla(as.data.frame(p))` gives a `pla` of the same type and the same
+#' function, and gives `p` itself back whenever every cube of `p` holds
+#' one value of each multiple-valued input.
 #'
 #' @param x,object a `pla` object.
 #' @param n the most cubes to print.
@@ -232,30 +234,51 @@ plural <- function(n) if (n == 1L) "" else "s"
 #' @export
 as.data.frame.pla <- function(x, row.names = NULL, optional = FALSE, ...) {
   nin <- length(x$inputs)
-  cols <- lapply(seq_len(ncol(x$cubes)), function(k) {
-    cells <- unname(x$cubes[, k])
+  cubes <- cubes_by_value(x)
+  cols <- lapply(seq_len(ncol(cubes)), function(k) {
+    cells <- unname(cubes[, k])
     if (k <= nin && !is.null(x$values[[k]])) {
-      mv_column(cells, x$values[[k]])
-    } else {
-      allowed <- if (k <= nin) c("0", "1") else c("0", "1", "-")
-      if (all(cells %in% allowed)) ifelse(cells == "-", NA_real_, as.numeric(cells == "1")) else cells
+      return(factor(x$values[[k]][regexpr("1", cells, fixed = TRUE)], levels = x$values[[k]]))
     }
+    allowed <- if (k <= nin) c("0", "1") else c("0", "1", "-")
+    if (all(cells %in% allowed)) ifelse(cells == "-", NA_real_, as.numeric(cells == "1")) else cells
   })
   names(cols) <- colnames(x$cubes)
   d <- as.data.frame(cols, optional = TRUE, stringsAsFactors = FALSE)
   if (!optional) names(d) <- colnames(x$cubes)
   if (!is.null(row.names)) rownames(d) <- row.names
   attr(d, "outputs") <- x$outputs
-  if (x$type %in% c("fd", "fr")) attr(d, "unlisted") <- if (x$type == "fd") "off" else "dc"
+  attr(d, "type") <- x$type
   d
 }
 
-# A multiple-valued input column: a factor when every cell holds one value.
-mv_column <- function(cells, values) {
-  ones <- gregexpr("1", cells, fixed = TRUE)
-  single <- vapply(ones, function(m) length(m) == 1L && m[1] > 0L, TRUE)
-  if (!all(single)) return(cells)
-  factor(values[vapply(ones, `[`, 1L, 1L)], levels = values)
+# The cubes of `x` with one value of every multiple-valued input each: a
+# cube that holds several values is split into one cube per value (per
+# combination, with several such inputs), and a cube that holds no point
+# is left out.
+cubes_by_value <- function(x) {
+  nin <- length(x$inputs)
+  cubes <- x$cubes
+  if (nin) {
+    empty <- rowSums(cubes[, seq_len(nin), drop = FALSE] == "?") > 0
+    cubes <- cubes[!empty, , drop = FALSE]
+  }
+  for (v in which(!vapply(x$values, is.null, TRUE))) {
+    present <- lapply(strsplit(cubes[, v], ""), function(b) which(b == "1"))
+    cubes <- cubes[rep(seq_len(nrow(cubes)), lengths(present)), , drop = FALSE]
+    cubes[, v] <- single_value_cells(x$sizes[v])[unlist(present)]
+  }
+  cubes
+}
+
+# The cells of a multiple-valued input of `size` values that hold one value
+# each: "100", "010", "001" for three.
+single_value_cells <- function(size) {
+  vapply(seq_len(size), function(j) {
+    b <- rep("0", size)
+    b[j] <- "1"
+    paste(b, collapse = "")
+  }, "")
 }
 
 #' @rdname pla-methods
@@ -338,7 +361,8 @@ pla_cost <- function(x) {
 #' included). Binary inputs are placed before multiple-valued ones, as the
 #' PLA format requires; otherwise columns keep their order. Inputs must not
 #' be `NA`. An output column holds 0 (or `FALSE`, `"0"`), 1 (or `TRUE`,
-#' `"1"`), or `NA` (or `"-"`) for a don't care. A matrix may hold numbers,
+#' `"1"`), or `NA` (or `"-"`) for a don't care; a factor whose levels are
+#' `"0"` and `"1"` is read as those strings. A matrix may hold numbers,
 #' logical values or such strings. Column names must be words without
 #' white space or `#`, as the PLA format requires.
 #'
@@ -348,8 +372,11 @@ pla_cost <- function(x) {
 #' OFF-set). Rows that give the same inputs different outputs are an error.
 #'
 #' A data frame made by [as.data.frame()] from a `pla` carries the names of
-#' its outputs and its `unlisted` in attributes, which `as_pla()` takes as
-#' the defaults, so that it gives the `pla` back.
+#' its outputs and its type in attributes. Unless `unlisted` is given,
+#' `as_pla()` then takes the outputs from there and reads the rows as the
+#' cubes of that type (for the `"r"` types an output 0 marks the OFF-set,
+#' `"~"` no set, as in the PLA format; rows may overlap), so that it gives
+#' the `pla` back.
 #'
 #' @param x a data frame or matrix (a truth table), a `pla` object (returned
 #'   as it is), or a character vector of PLA text (lines, or one string with
@@ -404,8 +431,14 @@ as_pla.data.frame <- function(x, outputs = NULL, unlisted = NULL, ...) {
   if (!ncol(x)) stop("the truth table has no columns", call. = FALSE)
   check_column_names(names(x))
   if (is.null(outputs)) outputs <- if (is.null(attr(x, "outputs"))) ncol(x) else attr(x, "outputs")
-  if (is.null(unlisted)) unlisted <- if (is.null(attr(x, "unlisted"))) "off" else attr(x, "unlisted")
-  unlisted <- check_choice(unlisted, "unlisted", c("off", "dc"))
+  # A data frame made from a pla holds its cubes, of the type it records;
+  # `unlisted` reads any table as a truth table.
+  type <- attr(x, "type")
+  cube_rows <- is.null(unlisted) && isTRUE(type %in% pla_types)
+  if (!cube_rows) {
+    unlisted <- check_choice(if (is.null(unlisted)) "off" else unlisted, "unlisted", c("off", "dc"))
+    type <- if (unlisted == "off") "fd" else "fr"
+  }
   out_cols <- select_columns(x, outputs)
   in_cols <- setdiff(seq_along(x), out_cols)
   if (!length(in_cols)) {
@@ -424,12 +457,7 @@ as_pla.data.frame <- function(x, outputs = NULL, unlisted = NULL, ...) {
     if (is_mv[k]) {
       lev <- levels(col)
       values[[k]] <- lev
-      onehot <- vapply(seq_along(lev), function(j) {
-        b <- rep("0", length(lev))
-        b[j] <- "1"
-        paste(b, collapse = "")
-      }, "")
-      cubes[, k] <- onehot[as.integer(col)]
+      cubes[, k] <- single_value_cells(length(lev))[as.integer(col)]
     } else {
       cubes[, k] <- binary_column(col, nm, allow_na = FALSE)
     }
@@ -438,8 +466,8 @@ as_pla.data.frame <- function(x, outputs = NULL, unlisted = NULL, ...) {
     nm <- nms[out_cols[k]]
     cubes[, length(in_cols) + k] <- binary_column(x[[out_cols[k]]], nm, allow_na = TRUE)
   }
-  check_table_conflicts(cubes, length(in_cols))
-  new_pla(nms[in_cols], nms[out_cols], cubes, values, type = if (unlisted == "off") "fd" else "fr")
+  if (!cube_rows) check_table_conflicts(cubes, length(in_cols))
+  new_pla(nms[in_cols], nms[out_cols], cubes, values, type = type)
 }
 
 # Column names of a truth table become variable names of the PLA text:
@@ -469,6 +497,13 @@ select_columns <- function(x, outputs) {
 
 binary_column <- function(col, nm, allow_na) {
   what <- if (allow_na) "output" else "input"
+  if (is.factor(col) && allow_na) {
+    if (!all(levels(col) %in% c("0", "1"))) {
+      stop(sprintf("output column `%s` must hold 0 and 1 (NA for don't care); it is a factor with the levels %s",
+                   nm, paste0("\"", levels(col), "\"", collapse = ", ")), call. = FALSE)
+    }
+    col <- as.character(col)
+  }
   if (is.character(col)) return(binary_strings(col, nm, what, allow_na))
   if (is.logical(col)) col <- as.integer(col)
   if (!is.numeric(col)) {

@@ -12,17 +12,31 @@
 #' cube that wraps around an edge of the map is drawn in pieces, left open
 #' where they continue across the edge. On maps with three inputs along an
 #' axis, a thick line marks the axis of reflection: cells at equal distance
-#' on either side of it are neighbours too.
+#' on either side of it are neighbours too. The map fills the device, the
+#' legend beside it.
 #'
 #' For a `velmin_result`, the map shows the function as read (`x$input`)
-#' with the cubes of the chosen solution. For a result of mode `"primes"`,
-#' `plot()` draws the prime implicant chart instead: one row per prime
-#' (relatively essential, partially redundant and totally redundant primes
-#' in their colours), one column per point of the ON-set that is not a
-#' don't care (per output when there are several), a dot where the prime
-#' covers the point, and a ring around the dot when the prime is the only
-#' one that covers it. Points are numbered from 0 with the first input as
-#' the most significant digit.
+#' with the cubes of the chosen solution. A solution taken out of a result
+#' (`x$solutions[[1]]`) remembers the don't cares of its function, so its
+#' map is the same. For a result of `minimize(x, form = "pos")` the map
+#' shows the function itself, not the complement that was minimized: the
+#' cubes of the solution lie on its zeros, and the legend names each by
+#' the sum term it stands for.
+#'
+#' For a result of mode `"primes"`, `plot()` draws the prime implicant chart
+#' instead: one row per prime (relatively essential, partially redundant
+#' and totally redundant primes in their colours), one column per point of
+#' the ON-set that is not a don't care (per output when there are several),
+#' a dot where the prime covers the point, and a ring around the dot when
+#' the prime is the only one that covers it. Points are numbered from 0
+#' with the first input as the most significant digit.
+#'
+#' The user coordinates stay those of the picture, for marks added with
+#' [graphics::rect()], [graphics::text()] and the like: on a map of `nr`
+#' rows and `nc` columns the cell in row i and column j (counted from the
+#' top left) spans `j - 1` to `j` across and `nr - i` to `nr - i + 1` up; on
+#' a chart of `np` primes and `nm` points, the cell of prime i and point j
+#' spans `j - 1` to `j` and `np - i` to `np - i + 1`.
 #'
 #' @param x a `pla` object or a `velmin_result`.
 #' @param output the output to draw, by name or position.
@@ -49,7 +63,20 @@ NULL
 #' @rdname plot-velmin
 #' @export
 plot.pla <- function(x, output = 1L, main = NULL, ...) {
-  draw_kmap(x, x, output_index(x, output), main)
+  j <- output_index(x, output)
+  layout <- kmap_layout(x)
+  dc <- attr(x, "dc")
+  pos <- identical(attr(x, "form"), "pos")
+  values <- if (is.null(dc)) {
+    point_values(x, layout$points, j)
+  } else {
+    # a solution: ON where it covers a point, unless the point is a don't
+    # care; for a product of sums it covers the zeros
+    covered <- rowSums(cube_cover(x, layout$points)[, x$cubes[, length(x$inputs) + j] == "1",
+                                                    drop = FALSE]) > 0
+    ifelse(dc[, j], "-", ifelse(covered != pos, "1", "0"))
+  }
+  draw_kmap(values, x, layout, j, main, pos)
   invisible(x)
 }
 
@@ -58,10 +85,20 @@ plot.pla <- function(x, output = 1L, main = NULL, ...) {
 plot.velmin_result <- function(x, output = 1L, solution = 1L, main = NULL, ...) {
   if (x$mode == "primes") {
     draw_prime_chart(x, main)
-  } else {
-    cover <- x$solutions[[solution]]
-    draw_kmap(x$input, cover, output_index(x$input, output), main)
+    return(invisible(x))
   }
+  cover <- pick_solution(x, solution)$pla
+  fun <- x$input
+  if (!identical(cover$inputs, fun$inputs) || length(cover$outputs) != length(fun$outputs)) {
+    stop("the cover does not have the inputs and outputs of the function", call. = FALSE)
+  }
+  j <- output_index(fun, output)
+  layout <- kmap_layout(fun)
+  pos <- identical(x$form, "pos")
+  values <- point_values(fun, layout$points, j)
+  # the input of a product of sums is the complement of the function
+  if (pos) values <- c("1" = "0", "0" = "1", "-" = "-")[values]
+  draw_kmap(unname(values), cover, layout, j, main, pos)
   invisible(x)
 }
 
@@ -71,6 +108,19 @@ output_index <- function(x, output) {
     stop("`output` must name or number one output", call. = FALSE)
   }
   as.integer(j)
+}
+
+# The don't-care points of every output of `fun` (rows: the points of
+# all_points(), columns: the outputs), for a function a map can show; NULL
+# for any other.  Solutions carry it, so that their maps show the function
+# they were found for.
+map_dont_cares <- function(fun) {
+  nin <- length(fun$inputs)
+  if (nin < 1L || nin > 6L || pla_binary_count(fun) != nin) return(NULL)
+  points <- all_points(fun$sizes)
+  covered <- cube_cover(fun, points)
+  vapply(seq_along(fun$outputs), function(j) output_sets(fun, covered, j)$dc,
+         logical(nrow(points)))
 }
 
 # ---- points and cubes --------------------------------------------------
@@ -121,6 +171,13 @@ output_sets <- function(x, covered, j) {
   if (x$type == "fr") dc <- !(on | off)
   if (x$type %in% c("r", "dr")) on <- !(dc | off)
   list(on = on, dc = dc, off = off)
+}
+
+# The value of output j at each of `points`: "1" ON, "-" don't care, "0"
+# OFF.
+point_values <- function(x, points, j) {
+  sets <- output_sets(x, cube_cover(x, points), j)
+  ifelse(sets$on, "1", ifelse(sets$dc, "-", "0"))
 }
 
 gray_codes <- function(k) {
@@ -215,51 +272,60 @@ kmap_pieces <- function(cover, layout, which) {
   do.call(rbind, pieces)
 }
 
-draw_kmap <- function(fun, cover, j, main) {
-  layout <- kmap_layout(fun)
-  if (!identical(cover$inputs, fun$inputs) || length(cover$outputs) != length(fun$outputs)) {
-    stop("the cover does not have the inputs and outputs of the function", call. = FALSE)
-  }
-  nin <- length(fun$inputs)
+# The map of output j: `values` gives the value of every point (of
+# layout$points), `cover` the cubes drawn on it; with `pos` the cubes are
+# the sum terms of a product of sums, drawn on the zeros.
+draw_kmap <- function(values, cover, layout, j, main, pos) {
+  nin <- length(cover$inputs)
   row_vars <- layout$row_vars
   col_vars <- layout$col_vars
   rg <- layout$rg
   cg <- layout$cg
   nr <- layout$nr
   nc <- layout$nc
-  sets <- output_sets(fun, cube_cover(fun, layout$points), j)
-  value <- ifelse(sets$on, "1", ifelse(sets$dc, "-", "0"))[layout$cell_point]
+  value <- values[layout$cell_point]
   on_cubes <- which(cover$cubes[, nin + j] == "1")
   pieces <- kmap_pieces(cover, layout, on_cubes)
   on_cubes <- on_cubes[on_cubes %in% pieces$cube]
-  labels <- vapply(on_cubes, cube_label, "", x = cover)
-  if (is.null(main)) main <- sprintf("Karnaugh map of %s", fun$outputs[j])
+  output <- cover$outputs[j]
+  if (pos) {
+    labels <- vapply(on_cubes, function(r) {
+      term <- term_text(cover, r, "sum")
+      if (grepl("+", term, fixed = TRUE)) sprintf("(%s)", term) else term
+    }, "")
+    legend_title <- sprintf("sum terms of the product (%d)", length(on_cubes))
+    note <- "cells: 1 ON, 0 OFF, - don't care; each sum term is 0 on the cells it marks"
+    if (is.null(main)) main <- sprintf("Karnaugh map of %s, a product of sums", output)
+  } else {
+    labels <- vapply(on_cubes, cube_label, "", x = cover)
+    legend_title <- sprintf("cubes of the cover (%d)", length(on_cubes))
+    note <- "cells: 1 ON, 0 OFF, - don't care"
+    if (is.null(main)) main <- sprintf("Karnaugh map of %s", output)
+  }
 
   old <- graphics::par(mar = c(2, 0.5, 2.5, 0.5))
-  on.exit(graphics::par(old), add = TRUE)
+  on.exit(restore_margins(old), add = TRUE)
   graphics::plot.new()
   legend_text <- if (length(labels)) labels else "(no cube)"
-  legend_title <- sprintf("cubes of the cover (%d)", length(on_cubes))
   code_text <- function(g) apply(g, 1L, paste, collapse = "")
   line_in <- graphics::strheight("Mg", units = "inches") * 1.5
   key_in <- max(graphics::strwidth(c(legend_text, legend_title), units = "inches")) + 0.6
   row_in <- if (length(row_vars)) max(graphics::strwidth(code_text(rg), units = "inches")) + 2 * line_in else 0.1
   scale <- frame_window(nc, nr, left_in = row_in, right_in = key_in + 0.2,
-                        top_in = 2.4 * line_in, bottom_in = 0.1, max_scale = 1.1)
+                        top_in = 2.4 * line_in, bottom_in = 0.1, max_scale = Inf)
   line_u <- line_in / scale
-  cex_cell <- max(0.5, min(1.8, scale / 0.3))
+  cex_cell <- max(0.5, min(3, scale / 0.4))
   # cells: background by value, then the value
-  fill <- c("1" = "#FFF3C4", "-" = "#E6E6E6", "0" = "white")
   for (r in seq_len(nr)) for (c in seq_len(nc)) {
     v <- value[(r - 1L) * nc + c]
-    graphics::rect(c - 1, nr - r, c, nr - r + 1, col = fill[[v]], border = "grey60")
+    graphics::rect(c - 1, nr - r, c, nr - r + 1, col = kmap_cell_fill[[v]], border = "grey60")
   }
   # cubes
-  cols <- if (length(on_cubes)) grDevices::hcl.colors(max(length(on_cubes), 2L), "Dark 3")[seq_along(on_cubes)] else character()
+  cols <- cube_colours(length(on_cubes))
   for (i in seq_len(nrow(pieces))) {
     pc <- pieces[i, ]
     k <- match(pc$cube, on_cubes)
-    inset <- 0.07 + 0.055 * ((k - 1L) %% 5L)
+    inset <- 0.07 + 0.04 * ((k - 1L) %% 5L)
     x0 <- pc$col_from - 1 + if (pc$open_left) 0 else inset
     x1 <- pc$col_to - if (pc$open_right) 0 else inset
     y1 <- nr - pc$row_from + 1 - if (pc$open_top) 0 else inset
@@ -281,23 +347,46 @@ draw_kmap <- function(fun, cover, j, main) {
 
   # axes: the Gray codes and the names of the variables along them
   graphics::text(seq_len(nc) - 0.5, nr + 0.3 * line_u, code_text(cg), adj = c(0.5, 0))
-  graphics::text(nc / 2, nr + 1.3 * line_u, paste(fun$inputs[col_vars], collapse = " "),
+  graphics::text(nc / 2, nr + 1.3 * line_u, paste(cover$inputs[col_vars], collapse = " "),
                  font = 2, adj = c(0.5, 0))
   if (length(row_vars)) {
     graphics::text(-0.3 * line_u, nr - seq_len(nr) + 0.5, code_text(rg), adj = c(1, 0.5))
-    graphics::text(-row_in / scale + 0.6 * line_u, nr / 2, paste(fun$inputs[row_vars], collapse = " "),
+    graphics::text(-row_in / scale + 0.6 * line_u, nr / 2, paste(cover$inputs[row_vars], collapse = " "),
                    font = 2, srt = 90, adj = c(0.5, 0.5))
   }
   graphics::title(main = main)
-  graphics::mtext("cells: 1 ON, 0 OFF, - don't care", side = 1, line = 0.8,
-                  cex = 0.8, col = "grey30")
+  graphics::mtext(note, side = 1, line = 0.8, cex = 0.8, col = "grey30")
   graphics::legend(x = nc + 0.2 / scale, y = nr, legend = legend_text, title = legend_title,
-                   fill = if (length(cols)) grDevices::adjustcolor(cols, alpha.f = 0.35) else NA,
-                   border = if (length(cols)) cols else NA, bty = "n", xjust = 0, yjust = 1,
-                   title.adj = 0, cex = 1)
+                   fill = if (length(cols)) cols else NA, border = if (length(cols)) cols else NA,
+                   bty = "n", xjust = 0, yjust = 1, title.adj = 0, cex = 1)
+}
+
+# The backgrounds of the cells of a map, by value.
+kmap_cell_fill <- c("1" = "#FFF3C4", "-" = "#E6E6E6", "0" = "white")
+
+# Colours for n cubes, made to tell categories apart: hues spread evenly at
+# one chroma and luminance, dark enough for the outlines and the legend.
+cube_colours <- function(n) {
+  if (!n) return(character())
+  grDevices::hcl.colors(max(n, 2L), "Dark 3")[seq_len(n)]
+}
+
+# Put the margins back as they were, keeping the user coordinates of the
+# picture where they are on the device, so that marks added afterwards land
+# on it.
+restore_margins <- function(old) {
+  x <- graphics::grconvertX(0:1, "nfc", "user")
+  y <- graphics::grconvertY(0:1, "nfc", "user")
+  graphics::par(old)
+  plt <- graphics::par("plt")
+  graphics::par(usr = c(x[1] + diff(x) * plt[1:2], y[1] + diff(y) * plt[3:4]))
 }
 
 # ---- prime implicant chart -------------------------------------------------
+
+# The colours of the relatively essential, partially redundant and totally
+# redundant primes.
+prime_group_colours <- c("#1B9E77", "#D95F02", "#7570B3")
 
 draw_prime_chart <- function(res, main) {
   fun <- res$input
@@ -344,7 +433,7 @@ draw_prime_chart <- function(res, main) {
   if (nout > 1L) col_label <- paste(col_label, fun$outputs[col_output])
 
   old <- graphics::par(mar = c(3.5, 0.5, 2.5, 0.5))
-  on.exit(graphics::par(old), add = TRUE)
+  on.exit(restore_margins(old), add = TRUE)
   graphics::plot.new()
   if (!np || !nm) {
     graphics::title(main = main)
@@ -365,7 +454,7 @@ draw_prime_chart <- function(res, main) {
     cex <- max(0.35, scale / (line_in / 1.5 * 1.1))
     scale <- fit(cex)
   }
-  group_col <- c("#1B9E77", "#D95F02", "#7570B3")
+  group_col <- prime_group_colours
   group_fill <- grDevices::adjustcolor(group_col, alpha.f = 0.15)
   for (r in seq_len(np)) {
     graphics::rect(0, np - r, nm, np - r + 1, col = group_fill[row_group[r]], border = NA)

@@ -44,7 +44,8 @@ whose levels become the values of a multiple-valued input (unused levels
 included). Binary inputs are placed before multiple-valued ones, as the
 PLA format requires; otherwise columns keep their order. Inputs must not
 be \code{NA}. An output column holds 0 (or \code{FALSE}, \code{"0"}), 1 (or \code{TRUE},
-\code{"1"}), or \code{NA} (or \code{"-"}) for a don't care. A matrix may hold numbers,
+\code{"1"}), or \code{NA} (or \code{"-"}) for a don't care; a factor whose levels are
+\code{"0"} and \code{"1"} is read as those strings. A matrix may hold numbers,
 logical values or such strings. Column names must be words without
 white space or \verb{#}, as the PLA format requires.
 
@@ -54,8 +55,11 @@ don't cares (\code{"dc"}, type \code{"fr"}: the rows with output 0 are the
 OFF-set). Rows that give the same inputs different outputs are an error.
 
 A data frame made by \code{\link[=as.data.frame]{as.data.frame()}} from a \code{pla} carries the names of
-its outputs and its \code{unlisted} in attributes, which \code{as_pla()} takes as
-the defaults, so that it gives the \code{pla} back.
+its outputs and its type in attributes. Unless \code{unlisted} is given,
+\code{as_pla()} then takes the outputs from there and reads the rows as the
+cubes of that type (for the \code{"r"} types an output 0 marks the OFF-set,
+\code{"~"} no set, as in the PLA format; rows may overlap), so that it gives
+the \code{pla} back.
 }
 \examples{
 tt <- expand.grid(a = 0:1, b = 0:1, c = 0:1)

@@ -37,6 +37,13 @@ same text as lines. \code{summary()} gives the mode, the form and the cost
 table. \code{length()} is the number of solutions.
 }
 \details{
+The solutions of a function of 1 to 6 inputs, all binary, carry the
+function's don't cares in the attribute \code{"dc"} (a logical matrix with one
+row per input point, the first input the most significant digit of the
+point's number, and one column per output) and, for \code{form = "pos"}, the
+attribute \code{"form"}, so that \code{\link[=plot]{plot()}} of a solution alone draws the map
+that \code{plot()} of the result draws.
+
 \code{as.data.frame()} gives a tidy table of the cubes of all solutions, one
 row per cube: \code{solution} (its number, or its group for \code{"primes"}),
 \code{cube} (its number within the solution), one column per output (1 where
