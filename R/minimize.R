@@ -1,6 +1,6 @@
-# minimize(): the R face of the compiled entry.  The entry is called in a
-# private directory with the environment it is asked for; what it prints is
-# turned into R conditions and what it writes into `pla` objects.
+# minimize(): the R face of the minimizer.  It checks its arguments, turns
+# the function into a path or PLA text, runs the typed entry (engine.R) and
+# builds the result from what the run returns.
 
 #' Minimize a two-level logic function
 #'
@@ -34,21 +34,22 @@
 #' cubes are the sum terms of a product-of-sums form of the function, which
 #' [expressions()] writes out. `input` is then that complement.
 #'
-#' Each call runs in a temporary directory of its own, which is removed
-#' afterwards; the working directory and the environment variables
-#' `VEL_EXACT_COVER`, `VEL_PROVE_MINIMUM` (mode `"velmin"`),
-#' `VEL_TIME_LIMIT`, `VEL_REPORT_PROOF`, `VEL_VERBOSE_DEBUG` and
-#' `VEL_KEEP_MV` are set for the call from `exact`, `time_limit` and
-#' `verbose` and restored afterwards, also after an error. `VEL_KEEP_MV`
-#' makes the minimizer write its covers as found: a cube that holds several
-#' values of a multiple-valued input stays one cube.
+#' The call passes its options to the minimizer directly (see
+#' [velmin_options()]): the environment variables that [vel_main()] and the
+#' command-line program read play no part, and neither the working
+#' directory nor any file but the input is touched. The covers come back as
+#' found: a cube that holds several values of a multiple-valued input stays
+#' one cube.
 #'
 #' What the minimizer prints becomes R conditions. Errors (an unreadable or
 #' malformed file, an input whose ON-set, don't-care set and OFF-set overlap
 #' or leave points unspecified, a solution that fails its verification)
 #' raise an error of class `velmin_error`, whose field `console` holds the
-#' printed lines. Warnings of the reader (ignored lines, repeated
-#' declarations) become warnings of class `velmin_warning`. With `verbose =
+#' printed lines, `code` the minimizer's code of the message (such as
+#' `"read_o_before_i"` or `"sets_on_off_overlap"`) and `line` the input line
+#' it concerns, where there is one. Warnings of the reader (ignored lines, repeated
+#' declarations) become warnings of class `velmin_warning`, with the same
+#' fields `code` and `line`. With `verbose =
 #' TRUE` the summary, trace and timing lines are printed as the run goes,
 #' followed by a line with the time of this call; they are then signalled
 #' as conditions of class `velmin_message`, which calling handlers (such as
@@ -92,7 +93,11 @@
 #'   TRUE for a proven minimum number of cubes, FALSE when not proven, NA
 #'   where no search was made, as in `"primes"` and `"echo"`, and
 #'   `lower_bound`, the number of cubes no cover can go below, NA without
-#'   a search), `input` (the function as
+#'   a search), `stats` (the exact covering's `cover_searches`,
+#'   `cover_nodes` and `root_bound`, the lower bound at the root of the first
+#'   search, NA without one; with `verbose = TRUE` also the seconds of each
+#'   timed step, `phases`, and of the whole run, `seconds`), `input` (the
+#'   function as
 #'   read, a `pla`: for a truth table or `pla` object the one given, for a
 #'   file or text as [read_pla()] reads it, for `"echo"` the echo),
 #'   `console` (the lines printed) and `form` (`"sop"` or `"pos"`).

@@ -64,7 +64,11 @@ with one row per solution, see \code{\link[=pla_cost]{pla_cost()}}, and the colu
 TRUE for a proven minimum number of cubes, FALSE when not proven, NA
 where no search was made, as in \code{"primes"} and \code{"echo"}, and
 \code{lower_bound}, the number of cubes no cover can go below, NA without
-a search), \code{input} (the function as
+a search), \code{stats} (the exact covering's \code{cover_searches},
+\code{cover_nodes} and \code{root_bound}, the lower bound at the root of the first
+search, NA without one; with \code{verbose = TRUE} also the seconds of each
+timed step, \code{phases}, and of the whole run, \code{seconds}), \code{input} (the
+function as
 read, a \code{pla}: for a truth table or \code{pla} object the one given, for a
 file or text as \code{\link[=read_pla]{read_pla()}} reads it, for \code{"echo"} the echo),
 \code{console} (the lines printed) and \code{form} (\code{"sop"} or \code{"pos"}).
@@ -101,21 +105,22 @@ With \code{form = "pos"} the complement of the function is minimized: its
 cubes are the sum terms of a product-of-sums form of the function, which
 \code{\link[=expressions]{expressions()}} writes out. \code{input} is then that complement.
 
-Each call runs in a temporary directory of its own, which is removed
-afterwards; the working directory and the environment variables
-\code{VEL_EXACT_COVER}, \code{VEL_PROVE_MINIMUM} (mode \code{"velmin"}),
-\code{VEL_TIME_LIMIT}, \code{VEL_REPORT_PROOF}, \code{VEL_VERBOSE_DEBUG} and
-\code{VEL_KEEP_MV} are set for the call from \code{exact}, \code{time_limit} and
-\code{verbose} and restored afterwards, also after an error. \code{VEL_KEEP_MV}
-makes the minimizer write its covers as found: a cube that holds several
-values of a multiple-valued input stays one cube.
+The call passes its options to the minimizer directly (see
+\code{\link[=velmin_options]{velmin_options()}}): the environment variables that \code{\link[=vel_main]{vel_main()}} and the
+command-line program read play no part, and neither the working
+directory nor any file but the input is touched. The covers come back as
+found: a cube that holds several values of a multiple-valued input stays
+one cube.
 
 What the minimizer prints becomes R conditions. Errors (an unreadable or
 malformed file, an input whose ON-set, don't-care set and OFF-set overlap
 or leave points unspecified, a solution that fails its verification)
 raise an error of class \code{velmin_error}, whose field \code{console} holds the
-printed lines. Warnings of the reader (ignored lines, repeated
-declarations) become warnings of class \code{velmin_warning}. With \code{verbose = TRUE} the summary, trace and timing lines are printed as the run goes,
+printed lines, \code{code} the minimizer's code of the message (such as
+\code{"read_o_before_i"} or \code{"sets_on_off_overlap"}) and \code{line} the input line
+it concerns, where there is one. Warnings of the reader (ignored lines, repeated
+declarations) become warnings of class \code{velmin_warning}, with the same
+fields \code{code} and \code{line}. With \code{verbose = TRUE} the summary, trace and timing lines are printed as the run goes,
 followed by a line with the time of this call; they are then signalled
 as conditions of class \code{velmin_message}, which calling handlers (such as
 \code{\link[=suppressMessages]{suppressMessages()}} or \code{\link[=withCallingHandlers]{withCallingHandlers()}}) receive but which are not

@@ -101,7 +101,7 @@ sparse_row *exact_seed_cover(void *ctx)
 /* One solve of the table: greedy in heuristic mode, else the exact search
    within proof's deadline, warm-started from the greedy cover (when the
    table is not too large for it) or from warm (when given) if smaller.  The first exact solve sets proof's lower bound (n_essential
-   cubes plus the table's bound) and proven flag; a solve that the
+   cubes plus the table's bound); a solve that the
    deadline cut sets stopped and says so on the console. */
 static sparse_row *solve_table(const sparse_matrix *table, int heuristic, const sparse_row *warm,
                                int n_essential, exact_proof *proof, int first_solve,
@@ -124,10 +124,8 @@ static sparse_row *solve_table(const sparse_matrix *table, int heuristic, const 
     vel_run->counters.cover_nodes += cs.nodes;
     if (first_solve)
         vel_run->counters.root_bound = n_essential + cs.root_bound;
-    if (first_solve) {
+    if (first_solve)
         proof->lower_bound = n_essential + cs.lower_bound;
-        proof->proven = cs.proven;
-    }
     if (cs.stopped) {
         proof->stopped = 1;
         vel_message(MSG_TIME_LIMIT_REACHED, 0,
@@ -161,7 +159,6 @@ set_family *minimize_exact(set_family *F, set_family *D, set_family *R, int exac
     irred_split_cover(P, D, &E, &Rt, &Rp, 0, &Rp_pos);
     exact_trace(E, "ESSENTIALS ", start);
     proof->lower_bound = E->count;
-    proof->proven = !heuristic;
 
     start = util_cpu_time();
     sparse_matrix *table = irred_derive_table(D, E, Rp, Rp_pos);

@@ -24,7 +24,6 @@ set_family *primes_consensus(cube_list T);
 struct exact_proof {
     int64_t deadline; /* in: processor time (vel_cpu_time) to stop at; 0: none */
     int lower_bound;  /* out: no cover of the function has fewer cubes */
-    int proven;       /* out: the first solution is a minimum */
     int stopped;      /* out: the deadline cut a search */
 };
 
@@ -61,8 +60,8 @@ sparse_row *exact_seed_cover(void *seed);
    cover of the chain.
 
    proof (may be null) gives the deadline of the exact search, and gets its
-   lower bound and whether the first solution is proven minimum (never with
-   exact_cover 0).  When the deadline cuts a solve, its best cover is the
+   lower bound (with exact_cover 0, the essential primes alone); a solution
+   is a proven minimum when it has no more cubes than that bound.  When the deadline cuts a solve, its best cover is the
    last solution of the chain, and a console line gives its size and the
    lower bound. */
 set_family *minimize_exact(set_family *F, set_family *D, set_family *R, int exact_cover,
@@ -70,7 +69,7 @@ set_family *minimize_exact(set_family *F, set_family *D, set_family *R, int exac
 
 /* The better of H, a cover of F modulo D (consumed), and a minimum sum of
    primes found by the exact search warm-started from H, within proof's
-   deadline; proof gets the lower bound and the proven flag as above. */
+   deadline; proof gets the lower bound as above. */
 set_family *minimize_from_cover(set_family *H, set_family *F, set_family *D, set_family *R,
                                 exact_proof *proof);
 
