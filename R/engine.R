@@ -20,6 +20,11 @@ engine_run <- function(mode, input, options = list(), complement = FALSE, sets =
   run
 }
 
+# The options of the table that each argument of minimize() sets; its help
+# page names them (a test compares the two).
+minimize_option_arguments <- list(exact = c("exact_cover", "prove_minimum"),
+                                  time_limit = "time_limit", verbose = "verbose")
+
 # The options a call of minimize() sets, as the typed entry takes them: the
 # proof of every solution and the covers as found always, the rest from the
 # arguments.

@@ -65,13 +65,15 @@
 #' @param exact if `TRUE`, the exact modes use exact covering, and mode
 #'   `"velmin"` improves its heuristic cover to a proven minimum where it
 #'   can within `time_limit`: the exact covering of all primes, started from
-#'   the heuristic cover, replaces it when smaller.
+#'   the heuristic cover, replaces it when smaller (the options
+#'   `exact_cover` and, in mode `"velmin"`, `prove_minimum`).
 #' @param time_limit seconds (decimals allowed) that the exact covering may
 #'   take, counted from the start of the run; `Inf` for no limit. When the
 #'   limit cuts the search, the best cover found so far is returned (valid
-#'   and verified), and the `cost` table says it is not proven.
+#'   and verified), and the `cost` table says it is not proven (the option
+#'   `time_limit`).
 #' @param verbose if `TRUE`, the minimizer's summary, trace and timing lines
-#'   are shown as the run goes.
+#'   are shown as the run goes (the option `verbose`).
 #' @param outputs for a truth table, its output columns (names or
 #'   positions); by default the last column. With minterms, the name of the
 #'   output.

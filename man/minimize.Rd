@@ -27,10 +27,11 @@ table as a data frame or matrix. Leave it out when giving minterms.}
 \item{exact}{if \code{TRUE}, the exact modes use exact covering, and mode
 \code{"velmin"} improves its heuristic cover to a proven minimum where it
 can within \code{time_limit}: the exact covering of all primes, started from
-the heuristic cover, replaces it when smaller.}
+the heuristic cover, replaces it when smaller (the options
+\code{exact_cover} and, in mode \code{"velmin"}, \code{prove_minimum}).}
 
 \item{verbose}{if \code{TRUE}, the minimizer's summary, trace and timing lines
-are shown as the run goes.}
+are shown as the run goes (the option \code{verbose}).}
 
 \item{outputs}{for a truth table, its output columns (names or
 positions); by default the last column. With minterms, the name of the
@@ -54,7 +55,8 @@ most significant bit.}
 \item{time_limit}{seconds (decimals allowed) that the exact covering may
 take, counted from the start of the run; \code{Inf} for no limit. When the
 limit cuts the search, the best cover found so far is returned (valid
-and verified), and the \code{cost} table says it is not proven.}
+and verified), and the \code{cost} table says it is not proven (the option
+\code{time_limit}).}
 }
 \value{
 An object of class \code{velmin_result}: a list with \code{mode},

@@ -77,3 +77,22 @@ test_that("a product of sums of a function whose OFF-set is past the bound is a 
   expect_true(cover_equivalent(cover_truth(pla_parse(velmin:::pla_lines(r$solutions[[1]]))),
                                list(on = tt$off, dc = tt$dc, off = tt$on)))
 })
+
+test_that("the help page of minimize() names the options its arguments set", {
+  rd <- tools::Rd_db("velmin")[["minimize.Rd"]]
+  args <- Filter(function(x) identical(attr(x, "Rd_tag"), "\\arguments"), rd)[[1]]
+  items <- Filter(function(x) identical(attr(x, "Rd_tag"), "\\item"), args)
+  text <- vapply(items, function(it) paste(unlist(it[[2]]), collapse = ""), "")
+  names(text) <- vapply(items, function(it) paste(unlist(it[[1]]), collapse = ""), "")
+  table <- velmin_options()$name
+  for (arg in names(velmin:::minimize_option_arguments)) {
+    for (opt in velmin:::minimize_option_arguments[[arg]]) {
+      expect_true(opt %in% table, label = opt)
+      expect_true(grepl(opt, text[[arg]], fixed = TRUE), label = paste(arg, opt))
+    }
+  }
+  used <- unique(unlist(lapply(c("velmin", "qm"), function(m)
+    names(velmin:::engine_options(m, exact = TRUE, time_limit = 1, verbose = TRUE)))))
+  expect_setequal(setdiff(used, c("keep_mv", "report_proof")),
+                  unlist(velmin:::minimize_option_arguments))
+})
