@@ -335,7 +335,7 @@ void host_register_routines(void *dll, const host_routine *routines,
             Rf_error("velmin: routine table too large");
         call_fns[k] = calls[k].fn;
         call_methods[k].name = calls[k].name;
-        call_methods[k].fun = (DL_FUNC)trampolines[k];
+        call_methods[k].fun = (DL_FUNC)(void (*)(void))trampolines[k];
         call_methods[k].numArgs = 1;
     }
     R_registerRoutines((DllInfo *)dll, methods, call_methods, NULL, NULL);
