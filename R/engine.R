@@ -197,7 +197,8 @@ pla_of_parts <- function(parts, set, vars, type) {
     named <- vars$values[[v - nbin]]
     values[[v]] <- if (length(named)) named else as.character(seq_len(sizes[v]) - 1L)
   }
-  new_pla(inputs, outputs, cubes, values, type)
+  check_pla_parts(inputs, outputs, values, type)
+  make_pla(inputs, outputs, cubes, values, type)
 }
 
 # The proof of every solution as the cost columns `proven` and

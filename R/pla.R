@@ -59,6 +59,22 @@ pla_types <- c("f", "d", "r", "fd", "fr", "dr", "fdr")
 #' @export
 new_pla <- function(inputs, outputs, cubes = NULL,
                     values = vector("list", length(inputs)), type = "fd") {
+  mv <- check_pla_parts(inputs, outputs, values, type)
+  sizes <- vapply(values, function(v) if (is.null(v)) 2L else length(v), 1L)
+  ncol <- length(inputs) + length(outputs)
+  if (is.null(cubes)) cubes <- matrix(character(), 0L, ncol)
+  if (!is.matrix(cubes) || !is.character(cubes) || ncol(cubes) != ncol) {
+    stop("`cubes` must be a character matrix with one column per input and output",
+         call. = FALSE)
+  }
+  dimnames(cubes) <- list(NULL, c(inputs, outputs))
+  check_cubes(cubes, sizes, mv, length(inputs))
+  make_pla(inputs, outputs, cubes, values, type)
+}
+
+# The names, values and type of a pla, checked; returns which inputs are
+# multiple-valued.
+check_pla_parts <- function(inputs, outputs, values, type) {
   check_names(inputs, "inputs", allow_empty = TRUE)
   check_names(outputs, "outputs")
   if (anyDuplicated(c(inputs, outputs))) {
@@ -76,16 +92,16 @@ new_pla <- function(inputs, outputs, cubes = NULL,
     stop("`type` must be one of ", paste0('"', pla_types, '"', collapse = ", "),
          call. = FALSE)
   }
-  sizes <- vapply(values, function(v) if (is.null(v)) 2L else length(v), 1L)
-  ncol <- length(inputs) + length(outputs)
-  if (is.null(cubes)) cubes <- matrix(character(), 0L, ncol)
-  if (!is.matrix(cubes) || !is.character(cubes) || ncol(cubes) != ncol) {
-    stop("`cubes` must be a character matrix with one column per input and output",
-         call. = FALSE)
-  }
+  mv
+}
+
+# The object itself, from parts already known to fit together (cells made
+# by this package's own conversions, which need no second look); new_pla()
+# checks them first.
+make_pla <- function(inputs, outputs, cubes, values, type) {
   dimnames(cubes) <- list(NULL, c(inputs, outputs))
-  check_cubes(cubes, sizes, mv, length(inputs))
-  structure(list(inputs = inputs, outputs = outputs, sizes = sizes,
+  structure(list(inputs = inputs, outputs = outputs,
+                 sizes = vapply(values, function(v) if (is.null(v)) 2L else length(v), 1L),
                  values = values, cubes = cubes, type = type),
             class = "pla")
 }

@@ -118,7 +118,9 @@ as_pla.data.frame <- function(x, outputs = NULL, unlisted = NULL, ...) {
     cubes[, length(in_cols) + k] <- binary_column(x[[out_cols[k]]], nm, allow_na = TRUE)
   }
   if (!cube_rows) check_table_conflicts(cubes, length(in_cols))
-  new_pla(nms[in_cols], nms[out_cols], cubes, values, type = type)
+  # The cells were checked column by column above.
+  check_pla_parts(nms[in_cols], nms[out_cols], values, type)
+  make_pla(nms[in_cols], nms[out_cols], cubes, values, type)
 }
 
 # Column names of a truth table become variable names of the PLA text:
@@ -162,15 +164,16 @@ binary_column <- function(col, nm, allow_na) {
                  if (allow_na) " (NA for don't care)" else " or be a factor"),
          call. = FALSE)
   }
-  bad <- !is.na(col) & !col %in% c(0, 1)
-  if (any(bad)) {
+  bad <- col != 0 & col != 1
+  if (any(bad, na.rm = TRUE)) {
+    bad[is.na(bad)] <- FALSE
     stop(sprintf("%s column `%s` holds %s; only 0 and 1%s are allowed", what, nm,
                  format(col[bad][1]), if (allow_na) " (NA for don't care)" else ""),
          call. = FALSE)
   }
-  out <- c("0", "1")[col + 1]
-  out[is.na(col)] <- "-"
-  out
+  index <- col + 1
+  index[is.na(index)] <- 3
+  c("0", "1", "-")[index]
 }
 
 # A column of strings in PLA notation: "0", "1" and "-" (either value for
@@ -195,9 +198,25 @@ paste_columns <- function(m, cols = seq_len(ncol(m)), sep = "") {
   do.call(paste, c(lapply(cols, function(k) m[, k]), sep = sep))
 }
 
+# One key per row of the inputs: a number when they are all 0 or 1 and few
+# enough to be exact in a double, else the cells pasted together.
+row_keys <- function(cubes, nin) {
+  if (!nin) return(rep("", nrow(cubes)))
+  if (nin <= 52L) {
+    key <- numeric(nrow(cubes))
+    for (k in seq_len(nin)) {
+      col <- cubes[, k]
+      if (!all(col == "0" | col == "1")) return(paste_columns(cubes, seq_len(nin)))
+      key <- key + (col == "1") * 2^(k - 1L)
+    }
+    return(key)
+  }
+  paste_columns(cubes, seq_len(nin))
+}
+
 check_table_conflicts <- function(cubes, nin) {
   if (!nrow(cubes)) return(invisible())
-  key <- if (nin) paste_columns(cubes, seq_len(nin)) else rep("", nrow(cubes))
+  key <- row_keys(cubes, nin)
   if (!anyDuplicated(key)) return(invisible())
   row <- paste_columns(cubes)
   first <- match(key, key)
