@@ -147,10 +147,11 @@ minimize <- function(x, mode = c("velmin", "primes", "qm", "multi-full", "multi-
   # The function as read, for the result: the object given, else the text
   # as read_pla() reads it, else the sets the run read.
   # PLA text is read here first; a file only once the run has opened it,
-  # since only a regular file is read.
+  # since only a regular file is read.  The run hands back the sets it read
+  # for what read_pla() cannot read.
   read_here <- is.null(input$pla) && !pos && mode != "echo"
   as_read <- if (read_here && !isTRUE(input$is_file)) read_input_text(input) else NULL
-  want_sets <- pos || (read_here && !isTRUE(input$is_file) && is.null(as_read))
+  want_sets <- pos || (read_here && (isTRUE(input$is_file) || is.null(as_read)))
   run <- engine_run(mode, input, engine_options(mode, exact, time_limit, verbose),
                     complement = pos, sets = want_sets, live = verbose)
   signal_run(run, verbose = verbose, input = input)
@@ -169,10 +170,8 @@ minimize <- function(x, mode = c("velmin", "primes", "qm", "multi-full", "multi-
     input$pla
   } else if (!is.null(as_read)) {
     as_read
-  } else if (!is.null(run$sets)) {
-    run_sets(run)
   } else {
-    read_input_file(input)
+    read_input_file(input, run)
   }
   if (!is.null(input$pla)) {
     solutions <- lapply(solutions, adopt_names, from = input$pla)
@@ -192,12 +191,15 @@ read_input_text <- function(input) {
            error = function(e) NULL)
 }
 
-# A file the run has read, as read_pla() reads it; a file that only the
-# compiled reader reads, as it reads it (the run has said what it had to
-# say about the file, so this echo is silent).
-read_input_file <- function(input) {
-  tryCatch(pla_from_lines(readLines(input$path, warn = FALSE), source = input$label),
-           error = function(e) run_solutions(engine_run("echo", input, engine_options("echo")))[[1L]])
+# The function the run read: a file as read_pla() reads it, else (and PLA
+# text that read_pla() cannot read) the sets the compiled reader read.
+read_input_file <- function(input, run) {
+  if (isTRUE(input$is_file)) {
+    f <- tryCatch(pla_from_lines(readLines(input$path, warn = FALSE), source = input$label),
+                  error = function(e) NULL)
+    if (!is.null(f)) return(f)
+  }
+  run_sets(run)
 }
 
 minimize_modes <- c("velmin", "primes", "qm", "multi-full", "multi-min", "echo")
