@@ -72,6 +72,7 @@ static int read_token(FILE *fp, word_buffer *w)
         word_buffer_put(w, len++, c);
         c = pla_getc(fp);
     }
+    w->length = len;
     if (c != EOF && c != '\r')
         ungetc(c, fp);
     return 1;
@@ -179,12 +180,11 @@ static int read_mv_inputs(FILE *fp, PLA *P, set cf)
         if (cube.part_count[v] < 0) {
             if (!read_token(fp, &reader_word))
                 return 0;
-            const char *token = reader_word.text;
-            if (strcmp(token, "-") == 0 || strcmp(token, "ANY") == 0) {
+            if (word_is(&reader_word, "-") || word_is(&reader_word, "ANY")) {
                 if (!(vosk_geometry() && v == cube.num_vars - 2))
                     set_or(cf, cf, cube.var_part_mask[v]);
-            } else if (strcmp(token, "~") != 0) {
-                int part = named_part(P, v, token);
+            } else if (!word_is(&reader_word, "~")) {
+                int part = named_part(P, v, reader_word.text);
                 if (part < 0)
                     return 0;
                 set_insert(cf, part);
