@@ -58,7 +58,8 @@ static int is_skipped(int c)
 
 /* A blank-delimited value name: leading white space (newlines included)
    skipped, the character ending the token left in the stream.  Returns 0
-   when the file ends first. */
+   when the file ends first.  A name is the token's text up to a NUL byte,
+   for "-", "ANY" and "~" as for the names stored. */
 static int read_token(FILE *fp, word_buffer *w)
 {
     int c;
@@ -180,11 +181,12 @@ static int read_mv_inputs(FILE *fp, PLA *P, set cf)
         if (cube.part_count[v] < 0) {
             if (!read_token(fp, &reader_word))
                 return 0;
-            if (word_is(&reader_word, "-") || word_is(&reader_word, "ANY")) {
+            const char *token = reader_word.text;
+            if (strcmp(token, "-") == 0 || strcmp(token, "ANY") == 0) {
                 if (!(vosk_geometry() && v == cube.num_vars - 2))
                     set_or(cf, cf, cube.var_part_mask[v]);
-            } else if (!word_is(&reader_word, "~")) {
-                int part = named_part(P, v, reader_word.text);
+            } else if (strcmp(token, "~") != 0) {
+                int part = named_part(P, v, token);
                 if (part < 0)
                     return 0;
                 set_insert(cf, part);

@@ -24,10 +24,13 @@
  * would read as the keyword ".i" and its line as a size.  Keywords, type
  * words and the ";" of a declaration are matched against the whole word
  * instead (word_is), so such a word is an unknown keyword, echoed and
- * skipped.  A name keeps the text before its NUL byte, as a C string.  Numbers are read by hand rather than
- * with the runtime's formatted input, so that a value beyond the range of an
- * int saturates instead of being undefined; the size checks of the reader
- * then reject it.
+ * skipped.  A name (of an input, an output, a value, a member of a
+ * declaration) is the text before its NUL byte, wherever it is read,
+ * stored or looked up.
+ *
+ * Numbers are read by hand rather than with the runtime's formatted input,
+ * so that a value beyond the range of an int saturates instead of being
+ * undefined; the size checks of the reader then reject it.
  */
 #include <climits>
 #include <cstring>
