@@ -60,7 +60,8 @@ static int is_skipped(int c)
 
 /* A blank-delimited value name: leading white space (newlines included)
    skipped, the character ending the token left in the stream.  Returns 0
-   when the file ends first. */
+   when the file ends first.  A name is the token's text up to a NUL byte,
+   for "-", "ANY" and "~" as for the names stored. */
 static int read_token(FILE *fp, word_buffer *w)
 {
     int c;
@@ -74,6 +75,7 @@ static int read_token(FILE *fp, word_buffer *w)
         word_buffer_put(w, len++, c);
         c = pla_getc(fp);
     }
+    w->length = len;
     if (c != EOF && c != '\r')
         ungetc(c, fp);
     return 1;

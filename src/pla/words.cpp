@@ -19,10 +19,18 @@
  * the whole line at every piece, and a file of garbage must not flood it.
  *
  * Words have no length limit: they are collected in a word_buffer that
- * grows through the host allocator.  Numbers are read by hand rather than
- * with the runtime's formatted input, so that a value beyond the range of an
- * int saturates instead of being undefined; the size checks of the reader
- * then reject it.
+ * grows through the host allocator.  The buffer keeps the word's length,
+ * because a word may hold a NUL byte: compared as a C string, ".i<NUL>"
+ * would read as the keyword ".i" and its line as a size.  Keywords, type
+ * words and the ";" of a declaration are matched against the whole word
+ * instead (word_is), so such a word is an unknown keyword, echoed and
+ * skipped.  A name (of an input, an output, a value, a member of a
+ * declaration) is the text before its NUL byte, wherever it is read,
+ * stored or looked up.
+ *
+ * Numbers are read by hand rather than with the runtime's formatted input,
+ * so that a value beyond the range of an int saturates instead of being
+ * undefined; the size checks of the reader then reject it.
  */
 #include <climits>
 #include <cstring>
@@ -51,6 +59,7 @@ void word_buffer_init(word_buffer *w)
 {
     w->text = 0;
     w->size = 0;
+    w->length = 0;
     w->end = EOF;
 }
 
@@ -91,8 +100,14 @@ char *get_word(FILE *fp, word_buffer *w)
     if (c != EOF)
         while ((c = pla_getc(fp)) != EOF && !is_white(c))
             word_buffer_put(w, len++, c);
+    w->length = len;
     w->end = c;
     return w->text;
+}
+
+int word_is(const word_buffer *w, const char *text)
+{
+    return (size_t)w->length == strlen(text) && memcmp(w->text, text, (size_t)w->length) == 0;
 }
 
 int word_at_eof(FILE *fp, const word_buffer *w)
@@ -131,10 +146,10 @@ void echo_char(int c)
     echo_buffer[echo_buffered++] = (char)c;
 }
 
-void echo_text(const char *s)
+void echo_word(const word_buffer *w)
 {
-    for (; *s != '\0'; s++)
-        echo_char((unsigned char)*s);
+    for (int k = 0; k < w->length; k++)
+        echo_char((unsigned char)w->text[k]);
 }
 
 void echo_end(void)
