@@ -66,13 +66,32 @@ velmin_options <- function() {
 signal_run <- function(run, verbose, input = NULL) {
   msgs <- run$messages
   n <- length(msgs$code)
+  label <- input_label(input)
+  ignored <- 0L
   for (k in seq_len(n)) {
     if (msgs$severity[k] == "warning") {
+      if (msgs$code[k] == "read_line_ignored") {
+        ignored <- ignored + 1L
+        if (ignored > ignored_shown) next
+      }
       warning(velmin_condition(msgs, k, c("velmin_warning", "warning", "condition"),
-                               warning_text(msgs, k)))
+                               warning_text(msgs, k, label)))
     } else if (msgs$code[k] == "time_limit_reached") {
       quiet_message(msgs$text[k])
     }
+  }
+  total <- message_count(msgs, "read_line_ignored")
+  if (total > 1L || total > ignored) {
+    w <- structure(class = c("velmin_warning", "warning", "condition"),
+                   list(message = sprintf("%s: %d cube line%s ignored%s", label, total, plural(total),
+                                          if (total > ignored_shown) sprintf(", the first %d shown", ignored_shown) else ""),
+                        call = NULL, code = "read_lines_ignored", line = NA_integer_, count = total))
+    warning(w)
+  }
+  if (total > 0L && !is.null(run$stats$cube_lines) && run$stats$cube_lines == 0 &&
+      !any(msgs$severity == "error")) {
+    velmin_abort(sprintf("%s has no cube line the reader could read: all %d were ignored", label, total),
+                 run$console, code = "read_all_lines_ignored")
   }
   if (verbose) {
     for (line in run$console[run$channel == 0L]) quiet_message(line)
@@ -95,20 +114,44 @@ velmin_condition <- function(msgs, k, class, text) {
                                 line = msgs$line[k]))
 }
 
-# A reader warning as R shows it: an ignored line with what was left of it.
-warning_text <- function(msgs, k) {
+# The most ignored lines a run warns about one by one; a last warning counts
+# them all.
+ignored_shown <- 10L
+
+# Every message of a code the run gave, logged in full or not.
+message_count <- function(msgs, code) {
+  n <- msgs$counts[[code]]
+  if (is.null(n)) 0L else as.integer(n)
+}
+
+# The input as messages name it: a file by its path, as given, in quotes.
+input_label <- function(input) {
+  if (is.null(input)) return("the input")
+  if (isTRUE(input$is_file)) sprintf("\"%s\"", input$label) else input$label
+}
+
+# A reader warning as R shows it.  An ignored line is named by the input,
+# its line number and its text as written; a cube that ran on into later
+# lines says so.
+warning_text <- function(msgs, k, label = "the input") {
   if (msgs$code[k] != "read_line_ignored") return(msgs$text[k])
-  text <- substring(msgs$text[k], nchar("warning): ") + 1L)
   detail <- msgs$detail[k]
-  paste0(text, ": ", if (is.na(detail)) "" else trimws(detail))
+  lines <- if (is.na(detail)) "" else strsplit(detail, "\n", fixed = TRUE)[[1]]
+  if (!length(lines)) lines <- ""
+  first <- msgs$line[k]
+  text <- sprintf("%s, line %d: the cube line \"%s\" is ignored", label, first, trimws(lines[1]))
+  if (length(lines) > 1L) {
+    text <- sprintf("%s; its cube runs on into line %d (\"%s\")", text, first + length(lines) - 1L,
+                    trimws(lines[length(lines)]))
+  }
+  text
 }
 
 # An error as R shows it: in the user's terms, the input named as given,
 # and a file the reader takes no function from said to hold no cubes.
 error_text <- function(msgs, k, input) {
   if (msgs$code[k] == "input_no_cubes" && !is.null(input)) {
-    label <- if (isTRUE(input$is_file)) sprintf("\"%s\"", input$label) else input$label
-    return(sprintf("%s holds no cubes: no cube line comes before its end", label))
+    return(sprintf("%s holds no cubes: no cube line comes before its end", input_label(input)))
   }
   msgs$text[k]
 }

@@ -27,11 +27,13 @@
  *   sets        when asked: "on", "dc", "off" as read (off missing when it
  *               was too large to build), in the same form as "parts"
  *   messages    "code", "severity", "line", "text", "detail" per message
- *               logged, and "dropped", the messages past the log's capacity
+ *               logged, "dropped", the messages past the log's capacity, and
+ *               "counts", every message given by code
  *   console     the console's lines; "channel" the channel of each (0
  *               trace, 1 echo of the input, 2 message)
  *   stats       "phases" (seconds per timing slot this run charged, named),
- *               "cover_nodes", "cover_searches", "root_bound"
+ *               "cover_nodes", "cover_searches", "root_bound", "cube_lines"
+ *               (the cube lines the reader kept)
  *
  * The solutions and sets are built while the run still holds its record;
  * they live outside the allocation registry (value.h), so this file keeps
@@ -205,7 +207,15 @@ static host_value *messages_of_log(void)
         hv_set_string(text, i, e->text);
         hv_set_string(detail, i, e->detail[0] != '\0' ? e->detail : 0);
     }
-    host_value *L = hv_list(6);
+    int seen = 0;
+    for (int id = 0; id < MSG_COUNT; id++)
+        seen += vel_log_count(id) > 0;
+    host_value *counts = hv_list(seen);
+    for (int id = 0, k = 0; id < MSG_COUNT; id++)
+        if (vel_log_count(id) > 0)
+            hv_set(counts, k++, vel_message_code(id), hv_real((double)vel_log_count(id)));
+    host_value *L = hv_list(7);
+    hv_set(L, 6, "counts", counts);
     hv_set(L, 0, "code", code);
     hv_set(L, 1, "severity", severity);
     hv_set(L, 2, "line", line);
@@ -267,7 +277,8 @@ static host_value *stats_of_run(const int64_t *time_before, const long *calls_be
             name[j] = '\0';
         hv_set(phases, k++, name, hv_real((double)(total_time[i] - time_before[i]) / 1e6));
     }
-    host_value *L = hv_list(4);
+    host_value *L = hv_list(5);
+    hv_set(L, 4, "cube_lines", hv_real((double)cube_lines_kept));
     hv_set(L, 0, "phases", phases);
     hv_set(L, 1, "cover_nodes", hv_real((double)vel_run->counters.cover_nodes));
     hv_set(L, 2, "cover_searches", hv_int(vel_run->counters.cover_searches));

@@ -141,6 +141,8 @@ int vel_message_current_line(void);
    is kept as the detail of the last message logged: the rest of the line
    it ignored, say. */
 void vel_message_attach_echo(int on);
+/* The detail of the last message logged, replaced by text. */
+void vel_message_set_detail(const char *text);
 void vel_message_echoed(const char *text, size_t n);
 
 enum { LOG_CAPACITY = 256, LOG_TEXT = 512 };

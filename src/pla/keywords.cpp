@@ -381,6 +381,7 @@ void parse_pla(FILE *fp, PLA *P)
 {
     line_number = 1;
     span_warned = 0;
+    cube_lines_kept = 0;
     echo_reset();
     word_buffer_init(&reader_word);
     skip_byte_order_mark(fp);

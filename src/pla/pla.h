@@ -125,6 +125,15 @@ extern word_buffer reader_word;
 extern int line_number;
 extern int span_warned;
 
+/* The characters pla_getc reads from pla_record_begin on are kept (the
+   first few hundred, NUL bytes left out); pla_record_end stops and returns
+   them. */
+void pla_record_begin(void);
+const char *pla_record_end(void);
+/* The cube lines read so far in this parse that stored at least one cube,
+   or dropped none (cubeline.cpp); parse_pla resets it. */
+extern long cube_lines_kept;
+
 /* Skip white space, then read one blank-separated word into w (the byte
    0xFF alone when the file ends first); the white-space character ending
    the word is consumed.  Returns w->text. */

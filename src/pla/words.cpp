@@ -41,6 +41,25 @@ word_buffer reader_word;
 int line_number;
 int span_warned;
 
+/* The text of the cube line being read, kept from its first character so
+   that a line the reader drops can be quoted as written. */
+static char recorded[LOG_TEXT];
+static size_t recorded_len;
+static int recording;
+
+void pla_record_begin(void)
+{
+    recorded_len = 0;
+    recording = 1;
+}
+
+const char *pla_record_end(void)
+{
+    recording = 0;
+    recorded[recorded_len] = '\0';
+    return recorded;
+}
+
 int pla_getc(FILE *fp)
 {
     vel_check_interrupt();
@@ -48,10 +67,12 @@ int pla_getc(FILE *fp)
     if (c == '\r') {
         int next = getc(fp);
         if (next == '\n')
-            return '\n';
-        if (next != EOF)
+            c = '\n';
+        else if (next != EOF)
             ungetc(next, fp);
     }
+    if (recording && c != EOF && c != '\0' && recorded_len + 1 < sizeof recorded)
+        recorded[recorded_len++] = (char)c;
     return c;
 }
 

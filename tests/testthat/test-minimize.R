@@ -231,7 +231,8 @@ test_that("the result of a run that did not verify or wrote nothing is an error"
 
 test_that("reader warnings are velmin warnings and the run goes on", {
   cases <- list(
-    list(x = c(".i 2", ".o 1", "11 1", "1x 1", "00 1", ".e"), message = "^input line #[0-9]+ ignored: 1$"),
+    list(x = c(".i 2", ".o 1", "11 1", "1x 1", "00 1", ".e"),
+         message = "^the PLA text, line 4: the cube line \"1x 1\" is ignored$"),
     list(x = c(".i 2", ".o 1", ".i 3", "11 1", ".e"), message = "^extra \\.i ignored$"),
     list(x = c(".i 2", ".o 1", "1", "1 1", "00 1", ".e"),
          message = "^product term\\(s\\) span more than one line \\(warning only\\), first at line 3$"),
