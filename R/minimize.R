@@ -255,19 +255,19 @@ prepare_input <- function(x, outputs, unlisted = NULL) {
   label <- "the PLA text"
   if (table) {
     pla <- as_pla(x, outputs = outputs, unlisted = unlisted)
-    lines <- pla_lines(pla)
+    text <- pla_text(pla)
     label <- "the truth table"
   } else if (is.character(x)) {
-    lines <- split_text_lines(x)
+    text <- paste0(split_text_lines(x), "\n", collapse = "")
   } else if (is_pla(x)) {
     pla <- x
-    lines <- pla_lines(pla)
+    text <- pla_text(pla)
     label <- "the pla object"
   } else {
     stop("`x` must be a path, PLA text, a pla object, a data frame or a matrix",
          call. = FALSE)
   }
-  list(text = paste0(lines, "\n", collapse = ""), pla = pla, label = label, is_file = FALSE)
+  list(text = text, pla = pla, label = label, is_file = FALSE)
 }
 
 # The time of one call, after the trace: all of minimize() and the part of

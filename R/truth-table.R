@@ -101,6 +101,10 @@ as_pla.data.frame <- function(x, outputs = NULL, unlisted = NULL, ...) {
   nms <- names(x)
   cubes <- matrix("", nrow(x), length(in_cols) + length(out_cols))
   values <- vector("list", length(in_cols))
+  # The rows' inputs as numbers while every input is a column of numbers
+  # 0 and 1, few enough to be exact in a double: conflicting rows are then
+  # found without pasting the cells.
+  key <- if (length(in_cols) <= 52L) numeric(nrow(x)) else NULL
   for (k in seq_along(in_cols)) {
     col <- x[[in_cols[k]]]
     nm <- nms[in_cols[k]]
@@ -109,15 +113,21 @@ as_pla.data.frame <- function(x, outputs = NULL, unlisted = NULL, ...) {
       lev <- levels(col)
       values[[k]] <- lev
       cubes[, k] <- single_value_cells(length(lev))[as.integer(col)]
+      key <- NULL
     } else {
       cubes[, k] <- binary_column(col, nm, allow_na = FALSE)
+      if (!is.null(key) && (is.numeric(col) || is.logical(col))) {
+        key <- key + col * 2^(k - 1L)
+      } else {
+        key <- NULL
+      }
     }
   }
   for (k in seq_along(out_cols)) {
     nm <- nms[out_cols[k]]
     cubes[, length(in_cols) + k] <- binary_column(x[[out_cols[k]]], nm, allow_na = TRUE)
   }
-  if (!cube_rows) check_table_conflicts(cubes, length(in_cols))
+  if (!cube_rows) check_table_conflicts(cubes, length(in_cols), key)
   # The cells were checked column by column above.
   check_pla_parts(nms[in_cols], nms[out_cols], values, type)
   make_pla(nms[in_cols], nms[out_cols], cubes, values, type)
@@ -214,9 +224,9 @@ row_keys <- function(cubes, nin) {
   paste_columns(cubes, seq_len(nin))
 }
 
-check_table_conflicts <- function(cubes, nin) {
+check_table_conflicts <- function(cubes, nin, key = NULL) {
   if (!nrow(cubes)) return(invisible())
-  key <- row_keys(cubes, nin)
+  if (is.null(key)) key <- row_keys(cubes, nin)
   if (!anyDuplicated(key)) return(invisible())
   row <- paste_columns(cubes)
   first <- match(key, key)

@@ -96,3 +96,17 @@ test_that("the help page of minimize() names the options its arguments set", {
   expect_setequal(setdiff(used, c("keep_mv", "report_proof")),
                   unlist(velmin:::minimize_option_arguments))
 })
+
+test_that("the PLA text handed to the run is the text write_pla() writes", {
+  plas <- list(as_pla(data.frame(a = c(0, 1, 1), b = c(1, 1, 0), f = c(1, 0, NA))),
+               read_pla(system.file("extdata", "adder2.pla", package = "velmin")),
+               read_pla(system.file("extdata", "mvinput.pla", package = "velmin")),
+               new_pla(c("a", "b"), "f", rbind(c("?", "-", "~"))),
+               new_pla("a", "f"))
+  for (p in plas) {
+    path <- tempfile(fileext = ".pla")
+    write_pla(p, path)
+    expect_identical(velmin:::pla_text(p), paste0(readLines(path), "\n", collapse = ""))
+    unlink(path)
+  }
+})
