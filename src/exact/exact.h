@@ -47,6 +47,43 @@ struct exact_seed {
    is not proven at the root. */
 sparse_row *exact_seed_cover(void *seed);
 
+/* The covering problem of F modulo D: every prime P of F + D, split into
+   the relatively essential primes E, the totally redundant Rt and the
+   partially redundant Rp (Rp_pos[i]: the position in P of Rp's cube i),
+   and the table whose columns are the primes of Rp, numbered by their
+   position in P, and whose rows are what the chosen columns must cover.
+   A set of columns covers the table exactly when those primes with E
+   cover F modulo D. */
+struct exact_table {
+    set_family *P, *E, *Rt, *Rp;
+    int *Rp_pos;
+    sparse_matrix *table;
+};
+
+/* Build T for F modulo D (both only read, apart from working flags and
+   stamps); with traced set, each step prints its trace line ("PRIMES",
+   "ESSENTIALS", "PI-TABLE") when trace is on.  exact_table_free releases
+   all of it. */
+void exact_table_build(exact_table *T, set_family *F, set_family *D, int traced);
+void exact_table_free(exact_table *T);
+
+/* One solve of a table: greedy with heuristic set, else the exact search
+   within proof's deadline, warm-started from the greedy cover (when the
+   table is not too large for it) or from warm (when given) if smaller, and
+   with seed (may be null) as its second start.  With first_solve set it
+   sets proof's lower bound (n_essential cubes plus the table's bound) and
+   proven flag; a solve that the deadline cut sets stopped and says so on
+   the console.  Returns the chosen columns, a new row. */
+sparse_row *exact_solve_table(const sparse_matrix *table, int heuristic, const sparse_row *warm,
+                              int n_essential, exact_proof *proof, int first_solve,
+                              exact_seed *seed);
+
+/* A new cover of the primes in E followed by the primes of P that the
+   columns of chosen name (in ascending order), less those marked in
+   in_essentials (primes that joined E already). */
+set_family *exact_solution(set_family *E, set_family *P, const sparse_row *chosen,
+                           const char *in_essentials);
+
 /* Minimum (exact_cover non-zero) or heuristically small (exact_cover 0)
    sum of primes of F modulo D.  F and D are only read (apart from working
    flags and stamps in cube headers); R, the OFF-set, may be null: when it is
