@@ -3,14 +3,14 @@ VEL_SOURCES = \
     covering/bound.cpp \
     covering/check.cpp \
     covering/cols.cpp \
-    covering/dominated.cpp \
     covering/dominance.cpp \
+    covering/dominated.cpp \
     covering/gimpel.cpp \
     covering/indep.cpp \
     covering/local.cpp \
     covering/matrix.cpp \
-    covering/neighbourhood.cpp \
     covering/mincov.cpp \
+    covering/neighbourhood.cpp \
     covering/partition.cpp \
     covering/pool.cpp \
     covering/primal.cpp \
@@ -30,6 +30,8 @@ VEL_SOURCES = \
     cube/sort.cpp \
     cube/unravel.cpp \
     entry/vel_main.cpp \
+    exact/allmin.cpp \
+    exact/cover_list.cpp \
     exact/exact.cpp \
     exact/primes.cpp \
     heuristic/essential.cpp \

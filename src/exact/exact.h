@@ -111,4 +111,49 @@ set_family *minimize_exact(set_family *F, set_family *D, set_family *R, int exac
 set_family *minimize_from_cover(set_family *H, set_family *F, set_family *D, set_family *R,
                                 exact_proof *proof);
 
+/* ---- allmin.cpp ------------------------------------------------------ */
+
+/* How a listing of every minimum cover ended. */
+struct allmin_status {
+    int max_solutions; /* in: the most covers to list, >= 1 */
+    int count;         /* out: covers in the chain */
+    int more;          /* out: the limit ended the list; other minimum covers exist */
+    int cut;           /* out: the deadline ended the list, which may be incomplete */
+};
+
+/* Every minimum sum of primes of F modulo D (fewest cubes), as a chain of
+   covers ordered by literals, then by primes; with R (the OFF-set, may be
+   null) and skip_make_sparse clear, each made sparse with D and R, covers
+   made the same written once.  F and D are only read (apart from working
+   flags and stamps).  The exact search finds the minimum within proof's
+   deadline, which also bounds the listing; proof gets the lower bound and
+   whether the minimum is proven.  When it is not, the chain holds the best
+   cover found alone, and status->cut is set.  The caller owns every cover
+   of the chain. */
+set_family *minimize_all_min(set_family *F, set_family *D, set_family *R, exact_proof *proof,
+                             allmin_status *status);
+
+/* ---- cover_list.cpp -------------------------------------------------- */
+
+/* Covers of a covering table, all of one size: count covers of size
+   columns each, cover i at cols[i * size ..], its column numbers
+   ascending. */
+struct cover_list {
+    int size;
+    int count;
+    int *cols;
+    int more;    /* the limit ended the list: the table has other covers */
+    int stopped; /* the deadline ended the list: it may be incomplete */
+    long nodes;  /* search nodes */
+};
+
+/* Every cover of A (only read) with as many columns as given, which must
+   be a minimum cover of A: given first, then the others in the order of
+   the search, at most limit (>= 1) covers in all, stopping at the
+   processor-time deadline (0: none).  Fills out, whose list the caller
+   releases with cover_list_free. */
+void cover_list_minimum(const sparse_matrix *A, const sparse_row *given, int limit,
+                        int64_t deadline, cover_list *out);
+void cover_list_free(cover_list *L);
+
 #endif
