@@ -10,11 +10,31 @@
 #'
 #' The modes are `"velmin"` (heuristic minimization), `"primes"` (all prime
 #' implicants, in three groups: relatively essential, partially redundant
-#' and totally redundant), `"qm"` (an exact minimum), `"multi-full"` and
-#' `"multi-min"` (exact minima, up to 50 distinct minimal solutions;
-#' `"multi-full"` grows the essential primes too) and `"echo"` (the
-#' function as read, with its ON-set, don't-care set and OFF-set). `mode`
-#' must be one of these names, written out in full.
+#' and totally redundant), `"qm"` (an exact minimum), `"multi-min"` and
+#' `"multi-full"` (an exact minimum, then up to 49 further solutions, each
+#' a cover of what is left once the primes of the earlier solutions are
+#' taken out: distinct, but not necessarily minimum, and not every minimum
+#' cover; `"multi-full"` keeps the primes found necessary in the later
+#' solutions), `"all-min"` (every minimum cover, see below) and `"echo"`
+#' (the function as read, with its ON-set, don't-care set and OFF-set).
+#' `mode` must be one of these names, written out in full.
+#'
+#' Mode `"all-min"` lists every cover of the function with the fewest cubes,
+#' whatever their literals, always with exact covering; the essential
+#' primes are in each. The covers are sorted by their literals as
+#' [pla_cost()] counts them, fewest first, then in a fixed order of their
+#' primes, so the same input always gives the same list. At most
+#' `max_solutions` are listed: the result's `complete` says whether the
+#' list holds every minimum cover, and `count` how many it holds.
+#' `time_limit` covers the whole listing: when it ends the list, the covers
+#' found so far come back (each a verified minimum cover) with `complete =
+#' FALSE`; when it cut the search for the minimum itself, the best cover
+#' found is the only one, and the `cost` table says it is not proven. With
+#' several outputs or multiple-valued inputs every cover goes through the
+#' sparse post-pass, which may take outputs or values off a cube, as in the
+#' other exact modes; covers it makes the same are listed once.
+#' [summary()][summary.velmin_result()] shows the cubes in every minimum
+#' cover and those in some, and [plot()][plot.velmin_result()] their chart.
 #'
 #' `x` is taken as a path when it is a single string without a line break,
 #' as PLA text when it is a longer character vector (lines, as from
@@ -37,9 +57,10 @@
 #' Each call runs in a temporary directory of its own, which is removed
 #' afterwards; the working directory and the environment variables
 #' `VEL_EXACT_COVER`, `VEL_PROVE_MINIMUM` (mode `"velmin"`),
-#' `VEL_TIME_LIMIT`, `VEL_REPORT_PROOF`, `VEL_VERBOSE_DEBUG` and
-#' `VEL_KEEP_MV` are set for the call from `exact`, `time_limit` and
-#' `verbose` and restored afterwards, also after an error. `VEL_KEEP_MV`
+#' `VEL_TIME_LIMIT`, `VEL_MAX_SOLUTIONS`, `VEL_REPORT_PROOF`,
+#' `VEL_VERBOSE_DEBUG` and `VEL_KEEP_MV` are set for the call from `exact`,
+#' `time_limit`, `max_solutions` and `verbose` and restored afterwards,
+#' also after an error. `VEL_KEEP_MV`
 #' makes the minimizer write its covers as found: a cube that holds several
 #' values of a multiple-valued input stays one cube.
 #'
@@ -69,6 +90,8 @@
 #'   take, counted from the start of the run; `Inf` for no limit. When the
 #'   limit cuts the search, the best cover found so far is returned (valid
 #'   and verified), and the `cost` table says it is not proven.
+#' @param max_solutions for mode `"all-min"`, the most minimum covers to
+#'   list: a whole number from 1 to 1e9.
 #' @param verbose if `TRUE`, the minimizer's summary, trace and timing lines
 #'   are shown as the run goes.
 #' @param outputs for a truth table, its output columns (names or
@@ -95,7 +118,9 @@
 #'   a search), `input` (the function as
 #'   read, a `pla`: for a truth table or `pla` object the one given, for a
 #'   file or text as [read_pla()] reads it, for `"echo"` the echo),
-#'   `console` (the lines printed) and `form` (`"sop"` or `"pos"`).
+#'   `console` (the lines printed) and `form` (`"sop"` or `"pos"`); for
+#'   `"all-min"` also `complete` (TRUE when the solutions are every minimum
+#'   cover) and `count` (how many there are).
 #' @seealso [expressions()], [plot.velmin_result()], [minimize_files()].
 #' @examples
 #' tt <- expand.grid(a = 0:1, b = 0:1, c = 0:1)
@@ -116,11 +141,19 @@
 #' minimize(adder, mode = "qm")$cost
 #'
 #' minimize(c(".i 2", ".o 1", "11 1", "10 1", ".e"))$solutions[[1]]
+#'
+#' # every minimum cover, and what they share
+#' all <- minimize(on = c(0, 3, 5, 7, 8, 9, 11, 12), inputs = c("a", "b", "c", "d"),
+#'                 mode = "all-min")
+#' all
+#' summary(all)
 #' @export
-minimize <- function(x, mode = c("velmin", "primes", "qm", "multi-full", "multi-min", "echo"),
+minimize <- function(x, mode = c("velmin", "primes", "qm", "multi-full", "multi-min", "all-min",
+                                "echo"),
                      exact = FALSE, verbose = FALSE, outputs = NULL,
                      unlisted = c("off", "dc"), form = c("sop", "pos"),
-                     on = NULL, dc = NULL, inputs = NULL, time_limit = Inf) {
+                     on = NULL, dc = NULL, inputs = NULL, time_limit = Inf,
+                     max_solutions = 1000) {
   started <- proc.time()[["elapsed"]]
   mode <- check_mode(mode)
   check_flag(exact, "exact")
@@ -128,6 +161,7 @@ minimize <- function(x, mode = c("velmin", "primes", "qm", "multi-full", "multi-
   unlisted <- if (missing(unlisted)) NULL else check_choice(unlisted, "unlisted", c("off", "dc"))
   form <- check_choice(form, "form", c("sop", "pos"))
   check_time_limit(time_limit)
+  check_max_solutions(max_solutions)
   if (!is.null(on) || !is.null(dc) || !is.null(inputs)) {
     if (!missing(x)) stop("give the function either as `x` or by its minterms, not both", call. = FALSE)
     x <- minterm_table(on, dc, inputs, if (is.null(outputs)) "f" else outputs)
@@ -139,7 +173,7 @@ minimize <- function(x, mode = c("velmin", "primes", "qm", "multi-full", "multi-
   on.exit(unlink(input$cleanup, recursive = TRUE), add = TRUE)
   if (form == "pos") input <- complement_input(input)
   run <- run_engine(mode, input$path, exact = exact, verbose = verbose,
-                    time_limit = time_limit)
+                    time_limit = time_limit, max_solutions = max_solutions)
   signal_console(run$console, echoes = input_echoes(input$path), verbose = verbose,
                  wrote_output = !is.null(run$out), input = input)
   solutions <- solution_plas(run$out)
@@ -157,11 +191,12 @@ minimize <- function(x, mode = c("velmin", "primes", "qm", "multi-full", "multi-
   if (verbose) report_call_time(started, run$seconds)
   res <- new_velmin_result(mode, solutions, function_read, run$console)
   res$cost <- cbind(res$cost, proof_columns(run$out, length(solutions)))
+  if (mode == "all-min") res[c("complete", "count")] <- solutions_listing(run$out)
   res$form <- form
   res
 }
 
-minimize_modes <- c("velmin", "primes", "qm", "multi-full", "multi-min", "echo")
+minimize_modes <- c("velmin", "primes", "qm", "multi-full", "multi-min", "all-min", "echo")
 
 # The mode, written out in full: no partial matching, since "p" or "multi"
 # would pick a mode the user may not have meant.
@@ -207,6 +242,13 @@ check_time_limit <- function(time_limit) {
       time_limit < 0) {
     stop("`time_limit` must be a number of seconds, at least 0 (Inf for no limit)",
          call. = FALSE)
+  }
+}
+
+check_max_solutions <- function(max_solutions) {
+  if (!is.numeric(max_solutions) || length(max_solutions) != 1L || is.na(max_solutions) ||
+      max_solutions < 1 || max_solutions > 1e9 || max_solutions != round(max_solutions)) {
+    stop("`max_solutions` must be a whole number from 1 to 1e9", call. = FALSE)
   }
 }
 
@@ -275,9 +317,9 @@ engine_echo <- function(path) {
 # directory are restored or removed.  Returns the console lines, the lines
 # of "veltemp.out" (NULL when it was not written) and the seconds the entry
 # took.
-run_engine <- function(mode, path, exact, verbose, time_limit = Inf) {
+run_engine <- function(mode, path, exact, verbose, time_limit = Inf, max_solutions = 1000) {
   vars <- c("VEL_EXACT_COVER", "VEL_VERBOSE_DEBUG", "VEL_KEEP_MV", "VEL_PROVE_MINIMUM",
-            "VEL_TIME_LIMIT", "VEL_REPORT_PROOF")
+            "VEL_TIME_LIMIT", "VEL_REPORT_PROOF", "VEL_MAX_SOLUTIONS")
   saved <- Sys.getenv(vars, unset = NA, names = TRUE)
   wd <- tempfile("velmin-run")
   dir.create(wd)
@@ -294,6 +336,7 @@ run_engine <- function(mode, path, exact, verbose, time_limit = Inf) {
   if (is.finite(time_limit)) Sys.setenv(VEL_TIME_LIMIT = format(time_limit, digits = 15))
   if (verbose) Sys.setenv(VEL_VERBOSE_DEBUG = "1")
   Sys.setenv(VEL_REPORT_PROOF = "1")
+  Sys.setenv(VEL_MAX_SOLUTIONS = format(max_solutions, scientific = FALSE))
   started <- proc.time()[["elapsed"]]
   console <- engine_console(mode, path, live = verbose)
   seconds <- proc.time()[["elapsed"]] - started

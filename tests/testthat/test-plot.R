@@ -113,3 +113,17 @@ test_that("maps refuse what they cannot draw", {
   expect_error(plot(read_pla(system.file("extdata", "adder2.pla", package = "velmin")), output = "s9"),
                "`output` must name or number one output")
 })
+
+test_that("the chart of an all-min result marks the cubes in every minimum cover", {
+  r <- minimize(on = c(0, 3, 5, 7, 8, 9, 11, 12), inputs = c("a", "b", "c", "d"), mode = "all-min")
+  groups <- velmin:::allmin_cubes(r)
+  keys <- lapply(r$solutions, function(s) apply(s$cubes, 1, paste, collapse = ""))
+  every <- apply(groups$in_every_minimum_cover$cubes, 1, paste, collapse = "")
+  some <- apply(groups$in_some_minimum_covers$cubes, 1, paste, collapse = "")
+  expect_setequal(every, Reduce(intersect, keys))
+  expect_setequal(c(every, some), unique(unlist(keys)))
+  expect_length(intersect(every, some), 0)
+  draw_png(plot(r))
+  draw_png(plot(r, chart = FALSE, solution = 2))
+  expect_error(plot(r, chart = NA), "chart")
+})
