@@ -4,7 +4,9 @@
  * bound.cpp (lower bounds and reduced-cost fixing), dominated.cpp
  * (dominated columns of a node), primal.cpp (covers built from the
  * multipliers), local.cpp (the local search), neighbourhood.cpp (the
- * large neighbourhood search) and search.cpp (the depth-first search).
+ * large neighbourhood search) and search.cpp (the depth-first search);
+ * the listing of every minimum cover (exact/cover_list.cpp) searches in it
+ * too.
  *
  * Rows and columns are renumbered 0 .. n - 1 and stored twice, as the
  * columns of each row and the rows of each column, in flat arrays that
@@ -143,6 +145,14 @@ int cp_complete(cover_problem *P, const char *start);
    size reaches target or the processor time the deadline (0: none); a
    smaller cover it finds becomes the incumbent.  Returns 1 when it did. */
 int cp_local_search(cover_problem *P, long steps, int patience, int target, int64_t deadline);
+
+/* ---- search.cpp --------------------------------------------------------- */
+
+/* The column to branch on: in the uncovered row with the fewest open
+   columns (the first of them), the free column of smallest reduced cost
+   (the one the relaxation wants most; the first on ties).  The node must
+   have an uncovered row. */
+int cp_branching_column(const cover_problem *P);
 
 /* ---- neighbourhood.cpp ------------------------------------------------ */
 

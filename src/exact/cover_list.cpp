@@ -185,26 +185,6 @@ static int settle_node(list_run *S)
     }
 }
 
-/* The column to branch on: of the uncovered rows with the fewest open
-   columns the first, and in it the free column the relaxation wants most
-   (the smallest reduced cost), the first on ties. */
-static int pick_column(const cover_problem *P)
-{
-    int row = -1;
-    for (int i = 0; i < P->nrows; i++)
-        if (P->row_hits[i] == 0 && (row < 0 || P->row_open[i] < P->row_open[row]))
-            row = i;
-    int pick = -1;
-    for (int k = P->row_start[row]; k < P->row_start[row + 1]; k++) {
-        int j = P->row_cols[k];
-        if (P->col_state[j] != COL_FREE)
-            continue;
-        if (pick < 0 || P->reduced[j] < P->reduced[pick])
-            pick = j;
-    }
-    return pick;
-}
-
 /* List the covers below the current node: take the branching column and
    search, then exclude it and go on in the same frame. */
 static void list_node(list_run *S)
@@ -221,7 +201,7 @@ static void list_node(list_run *S)
         S->out->nodes++;
         if (!settle_node(S))
             break;
-        int pick = pick_column(P);
+        int pick = cp_branching_column(P);
         int before = P->trail_len;
         cp_take(P, pick);
         list_node(S);
