@@ -55,7 +55,8 @@ struct list_run {
     int limit;
     int64_t deadline;
     cover_list *out;
-    int done; /* the limit or the deadline ended the listing */
+    int capacity; /* covers out->cols has room for */
+    int done;     /* the limit or the deadline ended the listing */
 };
 
 /* Add the taken columns (the caller's numbers, ascending) to the list,
@@ -77,7 +78,10 @@ static void record_cover(list_run *S)
         S->done = 1;
         return;
     }
-    L->cols = VEL_REALLOC(int, L->cols, (size_t)(L->count + 1) * S->size);
+    if (L->count == S->capacity) {
+        S->capacity = S->capacity < S->limit / 2 ? 2 * S->capacity : S->limit;
+        L->cols = VEL_REALLOC(int, L->cols, (size_t)S->capacity * S->size + 1);
+    }
     int *to = L->cols + (size_t)L->count * S->size;
     for (int j = 0; j < P->ncols; j++)
         if (P->col_state[j] == COL_TAKEN)
@@ -237,6 +241,7 @@ void cover_list_minimum(const sparse_matrix *A, const sparse_row *given, int lim
     S.limit = limit;
     S.deadline = deadline;
     S.out = out;
+    S.capacity = 1;
     char *in_given = VEL_ALLOC(char, S.P->ncols + 1);
     const sparse_element *e = given->first;
     for (int j = 0; j < S.P->ncols; j++) {
