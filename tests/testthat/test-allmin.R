@@ -313,3 +313,12 @@ test_that("summary() shows the cubes in every minimum cover, in some, and the fe
     expect_false(anyDuplicated(ex) > 0)
   }
 })
+
+test_that("minimize_files() passes max_solutions on, checked before any file runs", {
+  path <- write_pla_lines(gen_symmetric(4, 1:2))
+  on.exit(unlink(path))
+  expect_error(minimize_files(path, mode = "all-min", max_solutions = 0), "max_solutions")
+  res <- minimize_files(path, mode = "all-min", max_solutions = 3)
+  expect_false(res[[1]]$complete)
+  expect_identical(res[[1]]$count, 3L)
+})
