@@ -28,7 +28,7 @@
 #'
 #' @param paths a character vector of PLA files.
 #' @param ... arguments passed on to [minimize()]: `mode`, `exact`,
-#'   `verbose`, `form`, `time_limit`.
+#'   `verbose`, `form`, `time_limit`, `max_solutions`.
 #' @param cl `NULL` to use the `future` backend (or this session), or a
 #'   cluster made by [parallel::makeCluster()] or
 #'   [parallel::makePSOCKcluster()].
@@ -130,6 +130,7 @@ check_batch_args <- function(args) {
   for (flag in intersect(c("exact", "verbose"), names(args))) check_flag(args[[flag]], flag)
   if (!is.null(args$form)) args$form <- check_choice(args$form, "form", c("sop", "pos"))
   if (!is.null(args$time_limit)) check_time_limit(args$time_limit)
+  if (!is.null(args$max_solutions)) check_max_solutions(args$max_solutions)
   args
 }
 

@@ -23,17 +23,20 @@ engine_run <- function(mode, input, options = list(), complement = FALSE, sets =
 # The options of the table that each argument of minimize() sets; its help
 # page names them (a test compares the two).
 minimize_option_arguments <- list(exact = c("exact_cover", "prove_minimum"),
-                                  time_limit = "time_limit", verbose = "verbose")
+                                  time_limit = "time_limit", verbose = "verbose",
+                                  max_solutions = "max_solutions")
 
 # The options a call of minimize() sets, as the typed entry takes them: the
 # proof of every solution and the covers as found always, the rest from the
 # arguments.
-engine_options <- function(mode, exact = FALSE, time_limit = Inf, verbose = FALSE) {
+engine_options <- function(mode, exact = FALSE, time_limit = Inf, verbose = FALSE,
+                           max_solutions = 1000) {
   opts <- list(keep_mv = "", report_proof = "")
   if (exact) opts$exact_cover <- ""
   if (exact && mode == "velmin") opts$prove_minimum <- ""
   if (is.finite(time_limit)) opts$time_limit <- format(time_limit, digits = 15)
   if (verbose) opts$verbose <- ""
+  if (mode == "all-min") opts$max_solutions <- format(max_solutions, scientific = FALSE)
   opts
 }
 
@@ -253,6 +256,13 @@ run_proof_columns <- function(run) {
   bound <- vapply(run$solutions, function(s) s$lower_bound, 1L)
   data.frame(proven = ifelse(proof < 0L, NA, proof == 1L),
              lower_bound = ifelse(proof < 0L, NA_integer_, ifelse(proof == 1L, cubes, bound)))
+}
+
+# How complete the list of an "all-min" run is: `complete` (TRUE when it
+# holds every minimum cover) and `count` (the covers listed).
+run_listing <- function(run) {
+  L <- run$listing
+  list(complete = !L$more && !L$cut, count = L$count)
 }
 
 # The run's statistics: the exact covering's searches, nodes and root bound

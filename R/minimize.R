@@ -10,11 +10,31 @@
 #'
 #' The modes are `"velmin"` (heuristic minimization), `"primes"` (all prime
 #' implicants, in three groups: relatively essential, partially redundant
-#' and totally redundant), `"qm"` (an exact minimum), `"multi-full"` and
-#' `"multi-min"` (exact minima, up to 50 distinct minimal solutions;
-#' `"multi-full"` grows the essential primes too) and `"echo"` (the
-#' function as read, with its ON-set, don't-care set and OFF-set). `mode`
-#' must be one of these names, written out in full.
+#' and totally redundant), `"qm"` (an exact minimum), `"multi-min"` and
+#' `"multi-full"` (an exact minimum, then up to 49 further solutions, each
+#' a cover of what is left once the primes of the earlier solutions are
+#' taken out: distinct, but not necessarily minimum, and not every minimum
+#' cover; `"multi-full"` keeps the primes found necessary in the later
+#' solutions), `"all-min"` (every minimum cover, see below) and `"echo"`
+#' (the function as read, with its ON-set, don't-care set and OFF-set).
+#' `mode` must be one of these names, written out in full.
+#'
+#' Mode `"all-min"` lists every cover of the function with the fewest cubes,
+#' whatever their literals, always with exact covering; the essential
+#' primes are in each. The covers are sorted by their literals as
+#' [pla_cost()] counts them, fewest first, then in a fixed order of their
+#' primes, so the same input always gives the same list. At most
+#' `max_solutions` are listed: the result's `complete` says whether the
+#' list holds every minimum cover, and `count` how many it holds.
+#' `time_limit` covers the whole listing: when it ends the list, the covers
+#' found so far come back (each a verified minimum cover) with `complete =
+#' FALSE`; when it cut the search for the minimum itself, the best cover
+#' found is the only one, and the `cost` table says it is not proven. With
+#' several outputs or multiple-valued inputs every cover goes through the
+#' sparse post-pass, which may take outputs or values off a cube, as in the
+#' other exact modes; covers it makes the same are listed once.
+#' [summary()][summary.velmin_result()] shows the cubes in every minimum
+#' cover and those in some, and [plot()][plot.velmin_result()] their chart.
 #'
 #' `x` is taken as a path when it is a single string without a line break,
 #' as PLA text when it is a longer character vector (lines, as from
@@ -74,6 +94,8 @@
 #'   `time_limit`).
 #' @param verbose if `TRUE`, the minimizer's summary, trace and timing lines
 #'   are shown as the run goes (the option `verbose`).
+#' @param max_solutions for mode `"all-min"`, the most minimum covers to
+#'   list: a whole number from 1 to 1e9 (the option `max_solutions`).
 #' @param outputs for a truth table, its output columns (names or
 #'   positions); by default the last column. With minterms, the name of the
 #'   output.
@@ -102,7 +124,9 @@
 #'   function as
 #'   read, a `pla`: for a truth table or `pla` object the one given, for a
 #'   file or text as [read_pla()] reads it, for `"echo"` the echo),
-#'   `console` (the lines printed) and `form` (`"sop"` or `"pos"`).
+#'   `console` (the lines printed) and `form` (`"sop"` or `"pos"`); for
+#'   `"all-min"` also `complete` (TRUE when the solutions are every minimum
+#'   cover) and `count` (how many there are).
 #' @seealso [expressions()], [plot.velmin_result()], [minimize_files()].
 #' @examples
 #' tt <- expand.grid(a = 0:1, b = 0:1, c = 0:1)
@@ -123,11 +147,19 @@
 #' minimize(adder, mode = "qm")$cost
 #'
 #' minimize(c(".i 2", ".o 1", "11 1", "10 1", ".e"))$solutions[[1]]
+#'
+#' # every minimum cover, and what they share
+#' all <- minimize(on = c(0, 3, 5, 7, 8, 9, 11, 12), inputs = c("a", "b", "c", "d"),
+#'                 mode = "all-min")
+#' all
+#' summary(all)
 #' @export
-minimize <- function(x, mode = c("velmin", "primes", "qm", "multi-full", "multi-min", "echo"),
+minimize <- function(x, mode = c("velmin", "primes", "qm", "multi-full", "multi-min", "all-min",
+                                "echo"),
                      exact = FALSE, verbose = FALSE, outputs = NULL,
                      unlisted = c("off", "dc"), form = c("sop", "pos"),
-                     on = NULL, dc = NULL, inputs = NULL, time_limit = Inf) {
+                     on = NULL, dc = NULL, inputs = NULL, time_limit = Inf,
+                     max_solutions = 1000) {
   started <- proc.time()[["elapsed"]]
   mode <- check_mode(mode)
   check_flag(exact, "exact")
@@ -135,6 +167,7 @@ minimize <- function(x, mode = c("velmin", "primes", "qm", "multi-full", "multi-
   unlisted <- if (missing(unlisted)) NULL else check_choice(unlisted, "unlisted", c("off", "dc"))
   form <- check_choice(form, "form", c("sop", "pos"))
   check_time_limit(time_limit)
+  check_max_solutions(max_solutions)
   if (!is.null(on) || !is.null(dc) || !is.null(inputs)) {
     if (!missing(x)) stop("give the function either as `x` or by its minterms, not both", call. = FALSE)
     x <- minterm_table(on, dc, inputs, if (is.null(outputs)) "f" else outputs)
@@ -152,7 +185,7 @@ minimize <- function(x, mode = c("velmin", "primes", "qm", "multi-full", "multi-
   read_here <- is.null(input$pla) && !pos && mode != "echo"
   as_read <- if (read_here && !isTRUE(input$is_file)) read_input_text(input) else NULL
   want_sets <- pos || (read_here && (isTRUE(input$is_file) || is.null(as_read)))
-  run <- engine_run(mode, input, engine_options(mode, exact, time_limit, verbose),
+  run <- engine_run(mode, input, engine_options(mode, exact, time_limit, verbose, max_solutions),
                     complement = pos, sets = want_sets, live = verbose)
   signal_run(run, verbose = verbose, input = input)
   solutions <- run_solutions(run)
@@ -180,6 +213,7 @@ minimize <- function(x, mode = c("velmin", "primes", "qm", "multi-full", "multi-
   if (verbose) report_call_time(started, run$seconds)
   res <- new_velmin_result(mode, solutions, function_read, run$console, form)
   res$cost <- cbind(res$cost, run_proof_columns(run))
+  if (mode == "all-min") res[c("complete", "count")] <- run_listing(run)
   res$stats <- run_stats(run, times = verbose)
   res
 }
@@ -202,7 +236,7 @@ read_input_file <- function(input, run) {
   run_sets(run)
 }
 
-minimize_modes <- c("velmin", "primes", "qm", "multi-full", "multi-min", "echo")
+minimize_modes <- c("velmin", "primes", "qm", "multi-full", "multi-min", "all-min", "echo")
 
 # The mode, written out in full: no partial matching, since "p" or "multi"
 # would pick a mode the user may not have meant.
@@ -225,6 +259,13 @@ check_time_limit <- function(time_limit) {
       time_limit < 0) {
     stop("`time_limit` must be a number of seconds, at least 0 (Inf for no limit)",
          call. = FALSE)
+  }
+}
+
+check_max_solutions <- function(max_solutions) {
+  if (!is.numeric(max_solutions) || length(max_solutions) != 1L || is.na(max_solutions) ||
+      max_solutions < 1 || max_solutions > 1e9 || max_solutions != round(max_solutions)) {
+    stop("`max_solutions` must be a whole number from 1 to 1e9", call. = FALSE)
   }
 }
 

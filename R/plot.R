@@ -31,6 +31,12 @@
 #' the prime is the only one that covers it. Points are numbered from 0
 #' with the first input as the most significant digit.
 #'
+#' For a result of mode `"all-min"`, `plot()` draws the same chart for the
+#' cubes of its minimum covers: the cubes found in every minimum cover
+#' first, in bold and a colour of their own, then those found in some of
+#' them. With `chart = FALSE` it draws the Karnaugh map of `solution`
+#' instead.
+#'
 #' The user coordinates stay those of the picture, for marks added with
 #' [graphics::rect()], [graphics::text()] and the like: on a map of `nr`
 #' rows and `nc` columns the cell in row i and column j (counted from the
@@ -42,6 +48,8 @@
 #' @param output the output to draw, by name or position.
 #' @param solution for a `velmin_result`, which solution's cubes to draw.
 #' @param main the title; a default names the output.
+#' @param chart for a result of mode `"all-min"`, `TRUE` for the chart of
+#'   the cubes of its minimum covers, `FALSE` for the Karnaugh map of one.
 #' @param ... unused.
 #' @return `x`, invisibly.
 #' @examples
@@ -82,9 +90,17 @@ plot.pla <- function(x, output = 1L, main = NULL, ...) {
 
 #' @rdname plot-velmin
 #' @export
-plot.velmin_result <- function(x, output = 1L, solution = 1L, main = NULL, ...) {
+plot.velmin_result <- function(x, output = 1L, solution = 1L, main = NULL,
+                               chart = x$mode == "all-min", ...) {
+  check_flag(chart, "chart")
   if (x$mode == "primes") {
-    draw_prime_chart(x, main)
+    draw_prime_chart(x$input, x$solutions, if (is.null(main)) "Prime implicant chart" else main)
+    return(invisible(x))
+  }
+  if (x$mode == "all-min" && chart) {
+    draw_prime_chart(x$input, allmin_cubes(x),
+                     if (is.null(main)) "Prime implicant chart of the minimum covers" else main,
+                     ring = "the only one of these at its point")
     return(invisible(x))
   }
   cover <- pick_solution(x, solution)$pla
@@ -388,8 +404,23 @@ restore_margins <- function(old) {
 # redundant primes.
 prime_group_colours <- c("#1B9E77", "#D95F02", "#7570B3")
 
-draw_prime_chart <- function(res, main) {
-  fun <- res$input
+# The label of cube r of p in a chart: its product, and with several
+# outputs the outputs it is in.
+chart_label <- function(p, r) {
+  lab <- cube_label(p, r)
+  nin <- length(p$inputs)
+  if (length(p$outputs) > 1L) {
+    outs <- p$outputs[p$cubes[r, nin + seq_along(p$outputs)] == "1"]
+    lab <- sprintf("%s  [%s]", lab, paste(outs, collapse = " "))
+  }
+  lab
+}
+
+# The chart of the primes in `groups` (a named list of `pla` objects, at
+# most three, drawn in their order and colours; the first in bold) against
+# the ON points of the function `fun`; `ring` names the ring around a dot
+# whose point no other row covers.
+draw_prime_chart <- function(fun, groups, main, ring = "only prime of its point") {
   if (prod(fun$sizes) > 4096) {
     stop("a prime implicant chart is drawn for functions of at most 4096 input points",
          call. = FALSE)
@@ -407,18 +438,11 @@ draw_prime_chart <- function(res, main) {
     col_point <- c(col_point, pts)
     col_output <- c(col_output, rep(j, length(pts)))
   }
-  groups <- names(res$solutions)
-  primes <- res$solutions
+  primes <- groups
+  groups <- names(groups)
   row_group <- unlist(lapply(seq_along(primes), function(g) rep(g, length(primes[[g]]))))
   row_label <- unlist(lapply(primes, function(p) {
-    vapply(seq_len(length(p)), function(r) {
-      lab <- cube_label(p, r)
-      if (nout > 1L) {
-        outs <- p$outputs[p$cubes[r, nin + seq_len(nout)] == "1"]
-        lab <- sprintf("%s  [%s]", lab, paste(outs, collapse = " "))
-      }
-      lab
-    }, "")
+    vapply(seq_len(length(p)), chart_label, "", p = p)
   }), use.names = FALSE)
   np <- length(row_label)
   nm <- length(col_point)
@@ -428,7 +452,6 @@ draw_prime_chart <- function(res, main) {
     for (r in seq_len(length(p))) m[, r] <- covered[col_point, r] & p$cubes[r, nin + col_output] == "1"
     m
   }))
-  if (is.null(main)) main <- "Prime implicant chart"
   col_label <- as.character(col_point - 1L)
   if (nout > 1L) col_label <- paste(col_label, fun$outputs[col_output])
 
@@ -479,9 +502,10 @@ draw_prime_chart <- function(res, main) {
                  font = ifelse(row_group == 1L, 2, 1))
   graphics::text(seq_len(nm) - 0.5, np + 0.15, col_label, srt = 90, adj = c(0, 0.5), cex = cex)
   graphics::title(main = main)
-  key <- list(legend = c(gsub("_", " ", groups), "only prime of its point"),
-              pch = c(19, 19, 19, 1), pt.cex = c(1.3, 1.3, 1.3, 2),
-              col = c(group_col, "black"), cex = 0.85, bty = "n", xpd = TRUE,
+  ng <- length(groups)
+  key <- list(legend = c(gsub("_", " ", groups), ring),
+              pch = c(rep(19, ng), 1), pt.cex = c(rep(1.3, ng), 2),
+              col = c(group_col[seq_len(ng)], "black"), cex = 0.85, bty = "n", xpd = TRUE,
               x = nm / 2, y = -0.3 * line_in / scale, xjust = 0.5, yjust = 1)
   wide <- do.call(graphics::legend, c(key, list(horiz = TRUE, plot = FALSE)))
   usr <- graphics::par("usr")

@@ -36,6 +36,16 @@ new_velmin_result <- function(mode, solutions, input, console, form = "sop") {
 #' attribute `"form"`, so that [plot()] of a solution alone draws the map
 #' that `plot()` of the result draws.
 #'
+#' For a result of mode `"all-min"`, `print()` and `summary()` also say
+#' whether the list holds every minimum cover (`complete`) and how many it
+#' holds (`count`), and `summary()` shows the cubes found in every minimum
+#' cover (those every explanation of the data needs), the cubes found in
+#' some of them, and how many covers have the fewest literals (as
+#' [pla_cost()] counts them; the list is sorted by them). Its fields
+#' `in_every_minimum_cover` and `in_some_minimum_covers` (in `$allmin`) are
+#' `pla` objects of those cubes, `fewest_literals` and `with_fewest` the
+#' counts.
+#'
 #' `as.data.frame()` gives a tidy table of the cubes of all solutions, one
 #' row per cube: `solution` (its number, or its group for `"primes"`),
 #' `cube` (its number within the solution), one column per output (1 where
@@ -67,6 +77,7 @@ length.velmin_result <- function(x) length(x$solutions)
 format.velmin_result <- function(x, n = 50L, ...) {
   k <- length(x$solutions)
   head <- sprintf("<velmin_result> mode \"%s\", %d solution%s", x$mode, k, plural(k))
+  if (identical(x$mode, "all-min")) head <- paste0(head, ": ", allmin_text(x))
   cost <- format_cost(x$cost)
   shown <- if (x$mode == "primes") seq_len(k) else seq_len(min(k, 1L))
   body <- unlist(lapply(shown, function(i) {
@@ -131,16 +142,23 @@ as.data.frame.velmin_result <- function(x, row.names = NULL, optional = FALSE, .
 #' @rdname velmin_result-methods
 #' @export
 summary.velmin_result <- function(object, ...) {
-  structure(list(mode = object$mode, form = object$form, cost = object$cost),
-            class = "summary.velmin_result")
+  s <- list(mode = object$mode, form = object$form, cost = object$cost)
+  if (identical(object$mode, "all-min")) {
+    s$complete <- object$complete
+    s$count <- object$count
+    s$allmin <- allmin_summary(object)
+  }
+  structure(s, class = "summary.velmin_result")
 }
 
 #' @export
 print.summary.velmin_result <- function(x, ...) {
   k <- nrow(x$cost)
-  cat(sprintf("velmin result of mode \"%s\"%s: %d solution%s\n", x$mode,
-              if (identical(x$form, "pos")) ", product of sums" else "", k, plural(k)))
+  cat(sprintf("velmin result of mode \"%s\"%s: %d solution%s%s\n", x$mode,
+              if (identical(x$form, "pos")) ", product of sums" else "", k, plural(k),
+              if (identical(x$mode, "all-min")) paste0(", ", allmin_text(x)) else ""))
   cat(format_cost(x$cost), sep = "\n")
+  if (identical(x$mode, "all-min")) cat(allmin_summary_lines(x), sep = "\n")
   invisible(x)
 }
 

@@ -6,7 +6,7 @@
 \usage{
 minimize(
   x,
-  mode = c("velmin", "primes", "qm", "multi-full", "multi-min", "echo"),
+  mode = c("velmin", "primes", "qm", "multi-full", "multi-min", "all-min", "echo"),
   exact = FALSE,
   verbose = FALSE,
   outputs = NULL,
@@ -15,7 +15,8 @@ minimize(
   on = NULL,
   dc = NULL,
   inputs = NULL,
-  time_limit = Inf
+  time_limit = Inf,
+  max_solutions = 1000
 )
 }
 \arguments{
@@ -57,6 +58,9 @@ take, counted from the start of the run; \code{Inf} for no limit. When the
 limit cuts the search, the best cover found so far is returned (valid
 and verified), and the \code{cost} table says it is not proven (the option
 \code{time_limit}).}
+
+\item{max_solutions}{for mode \code{"all-min"}, the most minimum covers to
+list: a whole number from 1 to 1e9 (the option \code{max_solutions}).}
 }
 \value{
 An object of class \code{velmin_result}: a list with \code{mode},
@@ -73,7 +77,9 @@ timed step, \code{phases}, and of the whole run, \code{seconds}), \code{input} (
 function as
 read, a \code{pla}: for a truth table or \code{pla} object the one given, for a
 file or text as \code{\link[=read_pla]{read_pla()}} reads it, for \code{"echo"} the echo),
-\code{console} (the lines printed) and \code{form} (\code{"sop"} or \code{"pos"}).
+\code{console} (the lines printed) and \code{form} (\code{"sop"} or \code{"pos"}); for
+\code{"all-min"} also \code{complete} (TRUE when the solutions are every minimum
+cover) and \code{count} (how many there are).
 }
 \description{
 Runs the compiled minimizer on a function given as a PLA file, PLA text,
@@ -83,11 +89,30 @@ solutions as \code{pla} objects.
 \details{
 The modes are \code{"velmin"} (heuristic minimization), \code{"primes"} (all prime
 implicants, in three groups: relatively essential, partially redundant
-and totally redundant), \code{"qm"} (an exact minimum), \code{"multi-full"} and
-\code{"multi-min"} (exact minima, up to 50 distinct minimal solutions;
-\code{"multi-full"} grows the essential primes too) and \code{"echo"} (the
-function as read, with its ON-set, don't-care set and OFF-set). \code{mode}
-must be one of these names, written out in full.
+and totally redundant), \code{"qm"} (an exact minimum), \code{"multi-min"} and
+\code{"multi-full"} (an exact minimum, then up to 49 further solutions, each
+a cover of what is left once the primes of the earlier solutions are
+taken out: distinct, but not necessarily minimum, and not every minimum
+cover; \code{"multi-full"} keeps the primes found necessary in the later
+solutions), \code{"all-min"} (every minimum cover, see below) and \code{"echo"}
+(the function as read, with its ON-set, don't-care set and OFF-set).
+\code{mode} must be one of these names, written out in full.
+
+Mode \code{"all-min"} lists every cover of the function with the fewest cubes,
+whatever their literals, always with exact covering; the essential
+primes are in each. The covers are sorted by their literals as
+\code{\link[=pla_cost]{pla_cost()}} counts them, fewest first, then in a fixed order of their
+primes, so the same input always gives the same list. At most
+\code{max_solutions} are listed: the result's \code{complete} says whether the
+list holds every minimum cover, and \code{count} how many it holds.
+\code{time_limit} covers the whole listing: when it ends the list, the covers
+found so far come back (each a verified minimum cover) with \code{complete = FALSE}; when it cut the search for the minimum itself, the best cover
+found is the only one, and the \code{cost} table says it is not proven. With
+several outputs or multiple-valued inputs every cover goes through the
+sparse post-pass, which may take outputs or values off a cube, as in the
+other exact modes; covers it makes the same are listed once.
+\link[=summary.velmin_result]{summary()} shows the cubes in every minimum
+cover and those in some, and \link[=plot.velmin_result]{plot()} their chart.
 
 \code{x} is taken as a path when it is a single string without a line break,
 as PLA text when it is a longer character vector (lines, as from
@@ -150,6 +175,12 @@ adder <- system.file("extdata", "adder2.pla", package = "velmin")
 minimize(adder, mode = "qm")$cost
 
 minimize(c(".i 2", ".o 1", "11 1", "10 1", ".e"))$solutions[[1]]
+
+# every minimum cover, and what they share
+all <- minimize(on = c(0, 3, 5, 7, 8, 9, 11, 12), inputs = c("a", "b", "c", "d"),
+                mode = "all-min")
+all
+summary(all)
 }
 \seealso{
 \code{\link[=expressions]{expressions()}}, \code{\link[=plot.velmin_result]{plot.velmin_result()}}, \code{\link[=minimize_files]{minimize_files()}}.

@@ -10,7 +10,7 @@ minimize_files(paths, ..., cl = NULL)
 \item{paths}{a character vector of PLA files.}
 
 \item{...}{arguments passed on to \code{\link[=minimize]{minimize()}}: \code{mode}, \code{exact},
-\code{verbose}, \code{form}, \code{time_limit}.}
+\code{verbose}, \code{form}, \code{time_limit}, \code{max_solutions}.}
 
 \item{cl}{\code{NULL} to use the \code{future} backend (or this session), or a
 cluster made by \code{\link[parallel:makeCluster]{parallel::makeCluster()}} or

@@ -8,7 +8,14 @@
 \usage{
 \method{plot}{pla}(x, output = 1L, main = NULL, ...)
 
-\method{plot}{velmin_result}(x, output = 1L, solution = 1L, main = NULL, ...)
+\method{plot}{velmin_result}(
+  x,
+  output = 1L,
+  solution = 1L,
+  main = NULL,
+  chart = x$mode == "all-min",
+  ...
+)
 }
 \arguments{
 \item{x}{a \code{pla} object or a \code{velmin_result}.}
@@ -20,6 +27,9 @@
 \item{...}{unused.}
 
 \item{solution}{for a \code{velmin_result}, which solution's cubes to draw.}
+
+\item{chart}{for a result of mode \code{"all-min"}, \code{TRUE} for the chart of
+the cubes of its minimum covers, \code{FALSE} for the Karnaugh map of one.}
 }
 \value{
 \code{x}, invisibly.
@@ -52,6 +62,12 @@ the ON-set that is not a don't care (per output when there are several),
 a dot where the prime covers the point, and a ring around the dot when
 the prime is the only one that covers it. Points are numbered from 0
 with the first input as the most significant digit.
+
+For a result of mode \code{"all-min"}, \code{plot()} draws the same chart for the
+cubes of its minimum covers: the cubes found in every minimum cover
+first, in bold and a colour of their own, then those found in some of
+them. With \code{chart = FALSE} it draws the Karnaugh map of \code{solution}
+instead.
 
 The user coordinates stay those of the picture, for marks added with
 \code{\link[graphics:rect]{graphics::rect()}}, \code{\link[graphics:text]{graphics::text()}} and the like: on a map of \code{nr}

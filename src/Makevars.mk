@@ -31,6 +31,8 @@ VEL_SOURCES = \
     cube/unravel.cpp \
     entry/typed.cpp \
     entry/vel_main.cpp \
+    exact/allmin.cpp \
+    exact/cover_list.cpp \
     exact/exact.cpp \
     exact/primes.cpp \
     heuristic/essential.cpp \

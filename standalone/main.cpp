@@ -47,8 +47,14 @@ static const char help_text[] =
     "  primes      all prime implicants, in three solutions: relatively\n"
     "              essential, partially redundant, totally redundant\n"
     "  qm          exact minimization: a minimum selection of primes\n"
-    "  multi-min   as qm, then up to 49 further distinct minimal solutions\n"
+    "  multi-min   as qm, then up to 49 further solutions, each a cover of\n"
+    "              what is left once the primes of the earlier ones are taken\n"
+    "              out: distinct, not necessarily minimum, and not every\n"
+    "              minimum cover (all-min lists those)\n"
     "  multi-full  as multi-min, primes found necessary kept in later solutions\n"
+    "  all-min     every minimum cover (fewest cubes), with exact covering, the\n"
+    "              fewest literals first, up to VEL_MAX_SOLUTIONS; a line\n"
+    "              \"# solutions: ...\" says whether the list is complete\n"
     "  echo        the input read, checked and written back with its ON-set,\n"
     "              don't-care set and OFF-set\n"
     "\n"
@@ -112,7 +118,7 @@ static void print_option_rows(void)
 }
 
 /* The modes of the entry, as the help text lists them. */
-static const char *const modes[] = {"velmin", "primes", "qm", "multi-min", "multi-full", "echo"};
+static const char *const modes[] = {"velmin", "primes", "qm", "multi-min", "multi-full", "all-min", "echo"};
 
 static int is_mode(const char *name)
 {

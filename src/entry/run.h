@@ -43,6 +43,9 @@ struct run_state {
     int searched;
     exact_proof proof;
     int *found_cubes;
+    /* Mode "all-min": set for it, with its limit and how its list ended. */
+    int all_min;
+    allmin_status listing;
 };
 
 /* Runs the request under the host's guard; the status of vel_last_status

@@ -31,6 +31,8 @@
  *               "counts", every message given by code
  *   console     the console's lines; "channel" the channel of each (0
  *               trace, 1 echo of the input, 2 message)
+ *   listing     mode "all-min": "count" (the covers listed), "more" (the
+ *               limit ended the list) and "cut" (the deadline did)
  *   stats       "phases" (seconds per timing slot this run charged, named),
  *               "cover_nodes", "cover_searches", "root_bound", "cube_lines"
  *               (the cube lines the reader kept)
@@ -55,6 +57,8 @@ static host_value *pending_solutions;
 static host_value *pending_sets;
 static host_value *pending_variables;
 static int pending_type_all;
+/* How the list of an "all-min" run ended (zero for the other modes). */
+static allmin_status last_listing;
 
 void typed_forget(void)
 {
@@ -63,6 +67,7 @@ void typed_forget(void)
     hv_free(pending_variables);
     pending_solutions = pending_sets = pending_variables = 0;
     pending_type_all = 0;
+    last_listing = allmin_status{};
 }
 
 static int var_size(int v)
@@ -168,6 +173,7 @@ static void append_solution(host_value *s)
 
 void typed_take_solution(run_state *run, set_family *F, int i)
 {
+    last_listing = run->listing;
     PLA *P = run->pla;
     if (pending_variables == 0)
         pending_variables = variables_of(P);
@@ -327,7 +333,7 @@ host_value *vel_run_typed(const host_value *args)
     vel_console_capture_begin(flag_arg(args, "live"));
     run_entry(&req);
 
-    host_value *R = hv_list(9);
+    host_value *R = hv_list(10);
     hv_set(R, 0, "status", hv_int(vel_last_status()));
     hv_set(R, 1, "variables", pending_variables);
     hv_set(R, 2, "solutions", pending_solutions != 0 ? pending_solutions : hv_list(0));
@@ -339,6 +345,11 @@ host_value *vel_run_typed(const host_value *args)
     hv_set(R, 6, "console", console_of_capture(&channels));
     hv_set(R, 7, "channel", channels);
     hv_set(R, 8, "stats", stats_of_run(time_before, calls_before));
+    host_value *listing = hv_list(3);
+    hv_set(listing, 0, "count", hv_int(last_listing.count));
+    hv_set(listing, 1, "more", hv_logical(last_listing.more != 0));
+    hv_set(listing, 2, "cut", hv_logical(last_listing.cut != 0));
+    hv_set(R, 9, "listing", listing);
     vel_console_capture_end();
     typed_forget();
     return R;

@@ -64,16 +64,13 @@ static bool already_chained(set_family *first, set_family *S)
     return false;
 }
 
-/* A new cover of the primes in E followed by the primes of P that the
-   columns of chosen name, less those that joined E already (marked in
-   in_essentials). */
-static set_family *exact_solution(set_family *E, set_family *P, sparse_row *chosen,
-                                  const char *in_essentials)
+set_family *exact_solution(set_family *E, set_family *P, const sparse_row *chosen,
+                           const char *in_essentials)
 {
     set_family *S = sf_new(100, cube.num_parts);
     set p, last;
     FOREACH_SET(E, p, last) sf_addset(S, p);
-    for (sparse_element *e = chosen->first; e; e = e->next_in_row)
+    for (const sparse_element *e = chosen->first; e; e = e->next_in_row)
         if (!in_essentials[e->col]) sf_addset(S, GETSET(P, e->col));
     return S;
 }
@@ -98,14 +95,9 @@ sparse_row *exact_seed_cover(void *ctx)
     return cover;
 }
 
-/* One solve of the table: greedy in heuristic mode, else the exact search
-   within proof's deadline, warm-started from the greedy cover (when the
-   table is not too large for it) or from warm (when given) if smaller.  The first exact solve sets proof's lower bound (n_essential
-   cubes plus the table's bound); a solve that the
-   deadline cut sets stopped and says so on the console. */
-static sparse_row *solve_table(const sparse_matrix *table, int heuristic, const sparse_row *warm,
-                               int n_essential, exact_proof *proof, int first_solve,
-                               exact_seed *seed = 0)
+sparse_row *exact_solve_table(const sparse_matrix *table, int heuristic, const sparse_row *warm,
+                              int n_essential, exact_proof *proof, int first_solve,
+                              exact_seed *seed)
 {
     if (heuristic)
         return sm_minimum_cover(table, 1);
@@ -124,8 +116,10 @@ static sparse_row *solve_table(const sparse_matrix *table, int heuristic, const 
     vel_run->counters.cover_nodes += cs.nodes;
     if (first_solve)
         vel_run->counters.root_bound = n_essential + cs.root_bound;
-    if (first_solve)
+    if (first_solve) {
         proof->lower_bound = n_essential + cs.lower_bound;
+        proof->proven = cs.proven;
+    }
     if (cs.stopped) {
         proof->stopped = 1;
         vel_message(MSG_TIME_LIMIT_REACHED, 0,
@@ -133,6 +127,34 @@ static sparse_row *solve_table(const sparse_matrix *table, int heuristic, const 
                    n_essential + cover->count, n_essential + cs.lower_bound);
     }
     return cover;
+}
+
+void exact_table_build(exact_table *T, set_family *F, set_family *D, int traced)
+{
+    int64_t start = util_cpu_time();
+    T->P = primes_consensus(cube2list(F, D));
+    if (traced)
+        exact_trace(T->P, "PRIMES     ", start);
+
+    start = util_cpu_time();
+    irred_split_cover(T->P, D, &T->E, &T->Rt, &T->Rp, 0, &T->Rp_pos);
+    if (traced)
+        exact_trace(T->E, "ESSENTIALS ", start);
+
+    start = util_cpu_time();
+    T->table = irred_derive_table(D, T->E, T->Rp, T->Rp_pos);
+    if (traced)
+        exact_trace(T->Rp, "PI-TABLE   ", start);
+}
+
+void exact_table_free(exact_table *T)
+{
+    vel_free(T->Rp_pos);
+    sm_free(T->table);
+    sf_free(T->E);
+    sf_free(T->Rt);
+    sf_free(T->Rp);
+    sf_free(T->P);
 }
 
 static int deadline_passed(const exact_proof *proof)
@@ -149,24 +171,16 @@ set_family *minimize_exact(set_family *F, set_family *D, set_family *R, int exac
         proof = &no_proof;
     proof->stopped = 0;
 
-    int64_t start = util_cpu_time();
-    set_family *P = primes_consensus(cube2list(F, D));
-    exact_trace(P, "PRIMES     ", start);
-
-    start = util_cpu_time();
-    set_family *E, *Rt, *Rp;
-    int *Rp_pos;
-    irred_split_cover(P, D, &E, &Rt, &Rp, 0, &Rp_pos);
-    exact_trace(E, "ESSENTIALS ", start);
+    exact_table T;
+    exact_table_build(&T, F, D, 1);
+    set_family *P = T.P, *E = T.E, *Rp = T.Rp;
+    int *Rp_pos = T.Rp_pos;
+    sparse_matrix *table = T.table;
     proof->lower_bound = E->count;
 
-    start = util_cpu_time();
-    sparse_matrix *table = irred_derive_table(D, E, Rp, Rp_pos);
-    exact_trace(Rp, "PI-TABLE   ", start);
-
-    start = util_cpu_time();
+    int64_t start = util_cpu_time();
     exact_seed seed = {F, D, R, E, Rp, Rp_pos, table};
-    sparse_row *cover = solve_table(table, heuristic, 0, E->count, proof, 1, R ? &seed : 0);
+    sparse_row *cover = exact_solve_table(table, heuristic, 0, E->count, proof, 1, R ? &seed : 0);
     exact_trace(P, "MINCOV     ", start);
 
     /* Marks the primes that joined E during the enumeration. */
@@ -199,7 +213,7 @@ set_family *minimize_exact(set_family *F, set_family *D, set_family *R, int exac
             cover = sm_row_alloc();
         } else {
             start = util_cpu_time();
-            cover = solve_table(table, heuristic, 0, E->count, proof, 0);
+            cover = exact_solve_table(table, heuristic, 0, E->count, proof, 0, 0);
             exact_trace(P, "MINCOV    ", start);
         }
 
@@ -230,15 +244,10 @@ set_family *minimize_exact(set_family *F, set_family *D, set_family *R, int exac
     }
 
     vel_free(in_essentials);
-    vel_free(Rp_pos);
     if (prev)
         sm_row_free(prev);
     sm_row_free(cover);
-    sm_free(table);
-    sf_free(E);
-    sf_free(Rt);
-    sf_free(Rp);
-    sf_free(P);
+    exact_table_free(&T);
     return first;
 }
 
@@ -273,16 +282,13 @@ set_family *minimize_from_cover(set_family *H, set_family *F, set_family *D, set
                                 exact_proof *proof)
 {
     proof->stopped = 0;
-    set_family *P = primes_consensus(cube2list(F, D));
-    set_family *E, *Rt, *Rp;
-    int *Rp_pos;
-    irred_split_cover(P, D, &E, &Rt, &Rp, 0, &Rp_pos);
-    sparse_matrix *table = irred_derive_table(D, E, Rp, Rp_pos);
-    sparse_row *warm = columns_of_cover(H, E, Rp, Rp_pos, table);
-    sparse_row *cover = solve_table(table, 0, warm, E->count, proof, 1);
+    exact_table T;
+    exact_table_build(&T, F, D, 0);
+    sparse_row *warm = columns_of_cover(H, T.E, T.Rp, T.Rp_pos, T.table);
+    sparse_row *cover = exact_solve_table(T.table, 0, warm, T.E->count, proof, 1, 0);
 
-    char *in_essentials = VEL_ALLOC(char, P->count + 1);
-    set_family *S = exact_solution(E, P, cover, in_essentials);
+    char *in_essentials = VEL_ALLOC(char, T.P->count + 1);
+    set_family *S = exact_solution(T.E, T.P, cover, in_essentials);
     if (R && !vel_run->skip_make_sparse)
         S = make_sparse(S, D, R);
     if (S->count < H->count) {
@@ -296,11 +302,6 @@ set_family *minimize_from_cover(set_family *H, set_family *F, set_family *D, set
     if (warm)
         sm_row_free(warm);
     sm_row_free(cover);
-    sm_free(table);
-    vel_free(Rp_pos);
-    sf_free(E);
-    sf_free(Rt);
-    sf_free(Rp);
-    sf_free(P);
+    exact_table_free(&T);
     return H;
 }

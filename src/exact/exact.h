@@ -24,6 +24,7 @@ set_family *primes_consensus(cube_list T);
 struct exact_proof {
     int64_t deadline; /* in: processor time (vel_cpu_time) to stop at; 0: none */
     int lower_bound;  /* out: no cover of the function has fewer cubes */
+    int proven;       /* out: the first solve ended proving its cover minimum */
     int stopped;      /* out: the deadline cut a search */
 };
 
@@ -45,6 +46,43 @@ struct exact_seed {
    the table.  The exact modes ask for it only when the search's own start
    is not proven at the root. */
 sparse_row *exact_seed_cover(void *seed);
+
+/* The covering problem of F modulo D: every prime P of F + D, split into
+   the relatively essential primes E, the totally redundant Rt and the
+   partially redundant Rp (Rp_pos[i]: the position in P of Rp's cube i),
+   and the table whose columns are the primes of Rp, numbered by their
+   position in P, and whose rows are what the chosen columns must cover.
+   A set of columns covers the table exactly when those primes with E
+   cover F modulo D. */
+struct exact_table {
+    set_family *P, *E, *Rt, *Rp;
+    int *Rp_pos;
+    sparse_matrix *table;
+};
+
+/* Build T for F modulo D (both only read, apart from working flags and
+   stamps); with traced set, each step prints its trace line ("PRIMES",
+   "ESSENTIALS", "PI-TABLE") when trace is on.  exact_table_free releases
+   all of it. */
+void exact_table_build(exact_table *T, set_family *F, set_family *D, int traced);
+void exact_table_free(exact_table *T);
+
+/* One solve of a table: greedy with heuristic set, else the exact search
+   within proof's deadline, warm-started from the greedy cover (when the
+   table is not too large for it) or from warm (when given) if smaller, and
+   with seed (may be null) as its second start.  With first_solve set it
+   sets proof's lower bound (n_essential cubes plus the table's bound) and
+   whether the search proved its cover minimum; a solve that the deadline cut sets stopped and says so on
+   the console.  Returns the chosen columns, a new row. */
+sparse_row *exact_solve_table(const sparse_matrix *table, int heuristic, const sparse_row *warm,
+                              int n_essential, exact_proof *proof, int first_solve,
+                              exact_seed *seed);
+
+/* A new cover of the primes in E followed by the primes of P that the
+   columns of chosen name (in ascending order), less those marked in
+   in_essentials (primes that joined E already). */
+set_family *exact_solution(set_family *E, set_family *P, const sparse_row *chosen,
+                           const char *in_essentials);
 
 /* Minimum (exact_cover non-zero) or heuristically small (exact_cover 0)
    sum of primes of F modulo D.  F and D are only read (apart from working
@@ -72,5 +110,50 @@ set_family *minimize_exact(set_family *F, set_family *D, set_family *R, int exac
    deadline; proof gets the lower bound as above. */
 set_family *minimize_from_cover(set_family *H, set_family *F, set_family *D, set_family *R,
                                 exact_proof *proof);
+
+/* ---- allmin.cpp ------------------------------------------------------ */
+
+/* How a listing of every minimum cover ended. */
+struct allmin_status {
+    int max_solutions; /* in: the most covers to list, >= 1 */
+    int count;         /* out: covers in the chain */
+    int more;          /* out: the limit ended the list; other minimum covers exist */
+    int cut;           /* out: the deadline ended the list, which may be incomplete */
+};
+
+/* Every minimum sum of primes of F modulo D (fewest cubes), as a chain of
+   covers ordered by literals, then by primes; with R (the OFF-set, may be
+   null) and skip_make_sparse clear, each made sparse with D and R, covers
+   made the same written once.  F and D are only read (apart from working
+   flags and stamps).  The exact search finds the minimum within proof's
+   deadline, which also bounds the listing; proof gets the lower bound and
+   whether the minimum is proven.  When it is not, the chain holds the best
+   cover found alone, and status->cut is set.  The caller owns every cover
+   of the chain. */
+set_family *minimize_all_min(set_family *F, set_family *D, set_family *R, exact_proof *proof,
+                             allmin_status *status);
+
+/* ---- cover_list.cpp -------------------------------------------------- */
+
+/* Covers of a covering table, all of one size: count covers of size
+   columns each, cover i at cols[i * size ..], its column numbers
+   ascending. */
+struct cover_list {
+    int size;
+    int count;
+    int *cols;
+    int more;    /* the limit ended the list: the table has other covers */
+    int stopped; /* the deadline ended the list: it may be incomplete */
+    long nodes;  /* search nodes */
+};
+
+/* Every cover of A (only read) with as many columns as given, which must
+   be a minimum cover of A: given first, then the others in the order of
+   the search, at most limit (>= 1) covers in all, stopping at the
+   processor-time deadline (0: none).  Fills out, whose list the caller
+   releases with cover_list_free. */
+void cover_list_minimum(const sparse_matrix *A, const sparse_row *given, int limit,
+                        int64_t deadline, cover_list *out);
+void cover_list_free(cover_list *L);
 
 #endif

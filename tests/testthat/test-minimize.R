@@ -311,7 +311,7 @@ test_that("messages name what the user did", {
     list(call = quote(minimize(data.frame(a = 0:1, `b#2` = 0:1, f = 0:1, check.names = FALSE))),
          message = "column 2 of the truth table, \"b#2\", cannot name a variable"),
     list(call = quote(minimize(empty, mode = "nope")),
-         message = "`mode` must be one of \"velmin\", \"primes\", \"qm\", \"multi-full\", \"multi-min\", \"echo\", not \"nope\""),
+         message = "`mode` must be one of \"velmin\", \"primes\", \"qm\", \"multi-full\", \"multi-min\", \"all-min\", \"echo\", not \"nope\""),
     list(call = quote(minimize(empty, mode = "p")), message = "not \"p\""),
     list(call = quote(minimize(empty, mode = "multi")), message = "not \"multi\"")
   )

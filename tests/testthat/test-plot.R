@@ -263,3 +263,31 @@ test_that("maps refuse what they cannot draw", {
   expect_error(plot(read_pla(system.file("extdata", "adder2.pla", package = "velmin")), output = "s9"),
                "`output` must name or number one output")
 })
+
+test_that("the chart of an all-min result marks the cubes in every minimum cover", {
+  r <- minimize(on = c(0, 3, 5, 7, 8, 9, 11, 12), inputs = c("a", "b", "c", "d"), mode = "all-min")
+  groups <- velmin:::allmin_cubes(r)
+  keys <- lapply(r$solutions, function(s) apply(s$cubes, 1, paste, collapse = ""))
+  every <- apply(groups$in_every_minimum_cover$cubes, 1, paste, collapse = "")
+  some <- apply(groups$in_some_minimum_covers$cubes, 1, paste, collapse = "")
+  expect_setequal(every, Reduce(intersect, keys))
+  expect_setequal(c(every, some), unique(unlist(keys)))
+  expect_length(intersect(every, some), 0)
+  # each row's dots in its group's colour: the cubes in every cover first
+  pic <- draw_pixels(plot(r), width = 1000, height = 650)
+  colours <- lapply(velmin:::prime_group_colours, rgb_of)
+  group <- c(rep(1L, length(groups$in_every_minimum_cover)), rep(2L, length(groups$in_some_minimum_covers)))
+  np <- length(group)
+  nm <- 8L
+  for (i in seq_len(np)) {
+    centre <- lapply(seq_len(nm), function(k) colour_at(pic, k - 0.5, np - i + 0.5))
+    mine <- vapply(centre, same_colour, TRUE, b = colours[[group[i]]], tol = 12)
+    other <- vapply(centre, same_colour, TRUE, b = colours[[3L - group[i]]], tol = 12)
+    expect_true(any(mine) && !any(other), label = sprintf("row %d", i))
+  }
+  # with chart = FALSE, the map of the solution asked for
+  plain <- draw_pixels(plot(r$solutions[[2]]))
+  asked <- draw_pixels(plot(r, chart = FALSE, solution = 2))
+  expect_identical(asked$img, plain$img)
+  expect_error(plot(r, chart = NA), "chart")
+})

@@ -91,7 +91,7 @@ test_that("the help page of minimize() names the options its arguments set", {
       expect_true(grepl(opt, text[[arg]], fixed = TRUE), label = paste(arg, opt))
     }
   }
-  used <- unique(unlist(lapply(c("velmin", "qm"), function(m)
+  used <- unique(unlist(lapply(c("velmin", "qm", "all-min"), function(m)
     names(velmin:::engine_options(m, exact = TRUE, time_limit = 1, verbose = TRUE)))))
   expect_setequal(setdiff(used, c("keep_mv", "report_proof")),
                   unlist(velmin:::minimize_option_arguments))
