@@ -349,14 +349,11 @@ pla_cost <- function(x) {
   outs <- x$cubes[, nin + seq_along(x$outputs), drop = FALSE] == "1"
   on <- rowSums(outs) > 0
   cubes <- x$cubes[on, , drop = FALSE]
-  input_literals <- 0L
-  for (k in seq_len(nin)) {
-    col <- cubes[, k]
-    input_literals <- input_literals + if (is.null(x$values[[k]])) {
-      sum(col %in% c("0", "1")) + 2L * sum(col == "?")
-    } else {
-      sum(grepl("0", col, fixed = TRUE))
-    }
+  nbin <- pla_binary_count(x)
+  binary <- cubes[, seq_len(nbin), drop = FALSE]
+  input_literals <- sum(binary == "0") + sum(binary == "1") + 2L * sum(binary == "?")
+  for (k in seq_len(nin)[seq_len(nin) > nbin]) {
+    input_literals <- input_literals + sum(grepl("0", cubes[, k], fixed = TRUE))
   }
   output_literals <- sum(outs[on, , drop = FALSE])
   data.frame(cubes = sum(on), input_literals = as.integer(input_literals),
