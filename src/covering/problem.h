@@ -146,14 +146,6 @@ int cp_complete(cover_problem *P, const char *start);
    smaller cover it finds becomes the incumbent.  Returns 1 when it did. */
 int cp_local_search(cover_problem *P, long steps, int patience, int target, int64_t deadline);
 
-/* ---- search.cpp --------------------------------------------------------- */
-
-/* The column to branch on: in the uncovered row with the fewest open
-   columns (the first of them), the free column of smallest reduced cost
-   (the one the relaxation wants most; the first on ties).  The node must
-   have an uncovered row. */
-int cp_branching_column(const cover_problem *P);
-
 /* ---- neighbourhood.cpp ------------------------------------------------ */
 
 /* The search a neighbourhood is handed to: search the subtree of P's
