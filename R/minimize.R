@@ -32,7 +32,10 @@
 #' found is the only one, and the `cost` table says it is not proven. With
 #' several outputs or multiple-valued inputs every cover goes through the
 #' sparse post-pass, which may take outputs or values off a cube, as in the
-#' other exact modes; covers it makes the same are listed once.
+#' other exact modes; covers it makes the same are listed once, so that
+#' with several outputs the list can be shorter than `max_solutions` even
+#' when more minimum covers exist (`max_solutions` counts the covers found,
+#' before the post-pass).
 #' [summary()][summary.velmin_result()] shows the cubes in every minimum
 #' cover and those in some, and [plot()][plot.velmin_result()] their chart.
 #'

@@ -63,14 +63,15 @@ if (!flag("--no-qca")) {
 # every prime).  The cases are the ON and OFF points, the don't cares are
 # left out as remainders and included (include = "?").  Returns the
 # seconds of minimize() alone and the solutions as covers (sorted cube
-# strings), or NULL after a timeout or an error.
+# strings), or `failed` ("timeout" or "error").
 run_qca <- function(path, n) {
   wd <- tempfile("qca")
   dir.create(wd)
   on.exit(unlink(wd, recursive = TRUE))
   res <- file.path(wd, "result.rds")
   code <- sprintf('
-    suppressMessages(library(QCA, lib.loc = "%s"))
+    .libPaths(c("%s", .libPaths()))
+    suppressMessages(library(QCA))
     source("%s")
     p <- pla_parse(readLines("%s"))
     tt <- pla_truth(p)
@@ -89,7 +90,7 @@ run_qca <- function(path, n) {
   writeLines(code, script_file)
   status <- suppressWarnings(system2("timeout", c(qca_timeout, "Rscript", shQuote(script_file)),
                                      stdout = FALSE, stderr = FALSE))
-  if (status != 0 || !file.exists(res)) return(NULL)
+  if (status != 0 || !file.exists(res)) return(list(failed = if (status == 124) "timeout" else "error"))
   r <- readRDS(res)
   r$covers <- vapply(r$solutions, function(terms) qca_cover(terms, n), "")
   r
@@ -154,49 +155,68 @@ emit("")
 
 # ---- random functions ---------------------------------------------------------
 
+# One row per seed: mode all-min on the random single-output function of n
+# inputs, 10% don't-cares, and QCA on the same function.  Returns velmin's
+# seconds and the time ratios where QCA finished.
+random_table <- function(n, seeds, target) {
+  md_head(c("seed", "cubes", "covers", "list", "seconds", if (!is.null(target)) "target met",
+            "QCA solutions", "QCA s", "velmin s (same cap)", "same covers", "QCA / velmin"))
+  secs <- numeric()
+  ratios <- numeric()
+  for (seed in seeds) {
+    path <- file.path(work, sprintf("rand%d_s%d.pla", n, seed))
+    writeLines(gen_random_pla(n, 1, "fd", p_on = 0.45, p_dc = 0.1, seed = seed), path)
+    r <- run_all_min(path)
+    if (r$status != "ok") {
+      md_row(c(seed, "-", "-", r$status, sprintf("%.2f", r$secs), if (!is.null(target)) "no",
+               rep("-", 5)))
+      secs <- c(secs, Inf)
+      next
+    }
+    secs <- c(secs, r$secs)
+    q <- if (have_qca) run_qca(path, n)
+    cmp <- c("-", "-", "-", "-", "-")
+    if (!is.null(q$failed)) cmp <- c(q$failed, "-", "-", "-", "-")
+    if (!is.null(q$covers)) {
+      # velmin again with a cap above QCA's count, so that both lists are whole
+      full <- if (r$complete) r else run_all_min(path, cap = length(q$covers) + 1L)
+      same <- full$status == "ok" && full$complete && full$count == length(q$covers) &&
+        setequal(velmin_covers(full$lines), q$covers)
+      ratio <- q$secs / max(full$secs, 0.001)
+      ratios <- c(ratios, ratio)
+      cmp <- c(length(q$covers), sprintf("%.2f", q$secs), sprintf("%.3f", full$secs),
+               if (same) "yes" else "NO", sprintf("%.0f", ratio))
+    }
+    md_row(c(seed, r$cubes, r$count, if (r$complete) "complete" else "cap reached",
+             sprintf("%.3f", r$secs), if (!is.null(target)) (if (r$secs <= target) "yes" else "no"),
+             cmp))
+  }
+  emit("")
+  emit(sprintf("velmin: median %.3f s, max %.3f s over %d functions.%s", stats::median(secs),
+               max(secs), length(secs),
+               if (length(ratios)) sprintf(" QCA / velmin on the %d functions QCA finished: median %.0f, min %.0f.",
+                                            length(ratios), stats::median(ratios), min(ratios))
+               else if (have_qca) " QCA finished none of them." else ""))
+  emit("")
+}
+
 emit("### Random single-output functions of 10 inputs, 10% don't-cares (target: complete list or the cap of 1000 in at most 1 s)")
 emit("")
-md_head(c("seed", "cubes", "covers", "list", "seconds", "target met", "QCA solutions",
-          "QCA s", "velmin s (same cap)", "same covers", "QCA / velmin"))
-rand_secs <- numeric()
-ratios <- numeric()
-for (seed in seeds) {
-  path <- file.path(work, sprintf("rand10_s%d.pla", seed))
-  writeLines(gen_random_pla(10, 1, "fd", p_on = 0.45, p_dc = 0.1, seed = seed), path)
-  r <- run_all_min(path)
-  if (r$status != "ok") {
-    md_row(c(seed, "-", "-", r$status, sprintf("%.2f", r$secs), "no", rep("-", 5)))
-    rand_secs <- c(rand_secs, Inf)
-    next
-  }
-  rand_secs <- c(rand_secs, r$secs)
-  q <- if (have_qca) run_qca(path, 10)
-  cmp <- c("-", "-", "-", "-", "-")
-  if (have_qca && is.null(q)) cmp <- c("timeout", "-", "-", "-", "-")
-  if (!is.null(q)) {
-    # velmin again with a cap above QCA's count, so that both lists are whole
-    full <- if (r$complete) r else run_all_min(path, cap = length(q$covers) + 1L)
-    same <- full$status == "ok" && full$complete && setequal(velmin_covers(full$lines), q$covers) &&
-      full$count == length(q$covers)
-    ratio <- q$secs / max(full$secs, 0.001)
-    ratios <- c(ratios, ratio)
-    cmp <- c(length(q$covers), sprintf("%.2f", q$secs), sprintf("%.2f", full$secs),
-             if (same) "yes" else "NO", sprintf("%.1f", ratio))
-  }
-  md_row(c(seed, r$cubes, r$count, if (r$complete) "complete" else "cap reached",
-           sprintf("%.2f", r$secs), if (r$secs <= 1) "yes" else "no", cmp))
+random_table(10, seeds, target = 1)
+emit("### QCA side by side where it finishes: random single-output functions of 5 and 6 inputs, 10% don't-cares")
+emit("")
+for (n in c(5, 6)) {
+  emit(sprintf("%d inputs:", n))
+  emit("")
+  random_table(n, seq_len(if (quick) 3 else 10), target = NULL)
 }
-emit("")
-emit(sprintf("velmin: median %.2f s, max %.2f s over %d functions.%s", stats::median(rand_secs),
-             max(rand_secs), length(rand_secs),
-             if (length(ratios)) sprintf(" QCA / velmin on the %d functions QCA finished: median %.1f, min %.1f.",
-                                          length(ratios), stats::median(ratios), min(ratios)) else ""))
-emit("")
 emit("Seconds of velmin are elapsed times of the whole program run (reading, primes, covering, listing,")
 emit("verifying and writing every cover); QCA's are those of truthTable() and minimize() alone, in a")
 emit("running R session. \"velmin s (same cap)\" is velmin run again with the cap above QCA's count")
 emit("when its default cap of 1000 cut the list, so that the two complete lists are compared; \"same")
-emit("covers\" compares them as sets of covers, each a set of cubes.")
+emit("covers\" compares them as sets of covers, each a set of cubes. QCA \"error\": its minimize() stopped")
+emit("with an error (on these functions, failing to allocate memory for its table of prime")
+emit("implicant combinations), \"timeout\": it did not finish in the time allowed.")
 emit("")
 
 # ---- the symmetric function ---------------------------------------------------------

@@ -110,7 +110,10 @@ found so far come back (each a verified minimum cover) with \code{complete = FAL
 found is the only one, and the \code{cost} table says it is not proven. With
 several outputs or multiple-valued inputs every cover goes through the
 sparse post-pass, which may take outputs or values off a cube, as in the
-other exact modes; covers it makes the same are listed once.
+other exact modes; covers it makes the same are listed once, so that
+with several outputs the list can be shorter than \code{max_solutions} even
+when more minimum covers exist (\code{max_solutions} counts the covers found,
+before the post-pass).
 \link[=summary.velmin_result]{summary()} shows the cubes in every minimum
 cover and those in some, and \link[=plot.velmin_result]{plot()} their chart.
 

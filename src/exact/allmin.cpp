@@ -24,7 +24,10 @@
  * Each cover is written as the exact modes write theirs: the essential
  * primes, then the chosen primes in the order of all primes, through the
  * sparse post-pass when the OFF-set is known.  Two covers the post-pass
- * makes the same are written once.  The solutions are ordered by their
+ * makes the same are written once; the limit counts the covers of the
+ * table, so with several outputs, whose covers the post-pass often makes
+ * the same, fewer covers than the limit may be written although more
+ * exist.  The solutions are ordered by their
  * literals, fewest first, counted as pla_cost() counts those of a written
  * cover (one per binary input that is not free, one per multiple-valued
  * input restricted to some of its values, one per output), on the cover as

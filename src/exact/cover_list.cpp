@@ -7,7 +7,12 @@
  * columns: a node is a state of the columns (free, taken, excluded), kept in
  * the exact search's own form of the problem (covering/problem.h), and it
  * branches on one free column, taken first and excluded second, so every
- * cover is reached once.  A node is cut when no cover of at most k columns
+ * cover is reached once.  The column comes from the uncovered row with the
+ * fewest open columns, and is one of the last cover listed when that row
+ * has one: the search dives along the last cover and looks for others
+ * around it, near the leaves, where a subtree without a cover of the size
+ * is small.  Led by the relaxation alone it could leave the known covers
+ * near the root and spend long in a large subtree that holds none.  A node is cut when no cover of at most k columns
  * extends it, which the exact search's bounds decide: the taken columns
  * plus pairwise disjoint uncovered rows, then the Lagrangian bound from the
  * multipliers the previous node left.  With the bound's reduced costs, a
@@ -38,7 +43,6 @@
 
 #include "../covering/matrix/matrix.h"
 #include "../covering/problem/problem.h"
-#include "../covering/search/search.h"
 #include "../host/host.h"
 
 /* Subgradient steps at the root (or one per row, when there are more
@@ -53,6 +57,7 @@ struct list_run {
     cover_problem *P;
     int size;          /* columns of every cover listed */
     const char *given; /* per local column: in the given cover */
+    char *last;        /* per local column: in the last cover listed */
     int limit;
     int64_t deadline;
     cover_list *out;
@@ -84,9 +89,11 @@ static void record_cover(list_run *S)
         L->cols = VEL_REALLOC(int, L->cols, (size_t)S->capacity * S->size + 1);
     }
     int *to = L->cols + (size_t)L->count * S->size;
-    for (int j = 0; j < P->ncols; j++)
-        if (P->col_state[j] == COL_TAKEN)
+    for (int j = 0; j < P->ncols; j++) {
+        S->last[j] = P->col_state[j] == COL_TAKEN;
+        if (S->last[j])
             *to++ = P->col_number[j];
+    }
     L->count++;
 }
 
@@ -190,6 +197,29 @@ static int settle_node(list_run *S)
     }
 }
 
+/* The column to branch on: of the uncovered rows with the fewest open
+   columns the first, and in it a free column of the last cover listed if
+   there is one, else the free column the relaxation wants most (the
+   smallest reduced cost); the first on ties. */
+static int pick_column(const list_run *S)
+{
+    const cover_problem *P = S->P;
+    int row = -1;
+    for (int i = 0; i < P->nrows; i++)
+        if (P->row_hits[i] == 0 && (row < 0 || P->row_open[i] < P->row_open[row]))
+            row = i;
+    int pick = -1;
+    for (int k = P->row_start[row]; k < P->row_start[row + 1]; k++) {
+        int j = P->row_cols[k];
+        if (P->col_state[j] != COL_FREE)
+            continue;
+        if (pick < 0 || S->last[j] > S->last[pick] ||
+            (S->last[j] == S->last[pick] && P->reduced[j] < P->reduced[pick]))
+            pick = j;
+    }
+    return pick;
+}
+
 /* List the covers below the current node: take the branching column and
    search, then exclude it and go on in the same frame. */
 static void list_node(list_run *S)
@@ -206,7 +236,7 @@ static void list_node(list_run *S)
         S->out->nodes++;
         if (!settle_node(S))
             break;
-        int pick = cp_branching_column(P);
+        int pick = pick_column(S);
         int before = P->trail_len;
         cp_take(P, pick);
         list_node(S);
@@ -251,6 +281,9 @@ void cover_list_minimum(const sparse_matrix *A, const sparse_row *given, int lim
         in_given[j] = e && e->col == S.P->col_number[j];
     }
     S.given = in_given;
+    S.last = VEL_ALLOC(char, S.P->ncols + 1);
+    for (int j = 0; j < S.P->ncols; j++)
+        S.last[j] = in_given[j];
     /* The bar every bound is held against: no cover of more than size
        columns is listed. */
     S.P->best_cost = S.size + 1;
@@ -259,6 +292,7 @@ void cover_list_minimum(const sparse_matrix *A, const sparse_row *given, int lim
     cp_lagrangian_bound(S.P, root_steps, ROOT_STEP, S.size + 1, 0);
     list_node(&S);
     vel_free(in_given);
+    vel_free(S.last);
     cp_free(S.P);
 }
 

@@ -165,7 +165,9 @@ static int settle_node(search_run *S, double *L)
     }
 }
 
-int cp_branching_column(const cover_problem *P)
+/* The branching column: in the uncovered row with the fewest open columns,
+   the free column of smallest reduced cost. */
+static int branching_column(const cover_problem *P)
 {
     int row = -1;
     for (int i = 0; i < P->nrows; i++)
@@ -200,7 +202,7 @@ static void search(search_run *S)
         double L;
         if (!settle_node(S, &L))
             break;
-        int pick = cp_branching_column(P);
+        int pick = branching_column(P);
         int before = P->trail_len;
         cp_take(P, pick);
         search(S);

@@ -49,12 +49,4 @@ sparse_row *sm_exact_cover(const sparse_matrix *A, cover_search *cs);
    large for that solver to be quick, or it would pass the deadline. */
 sparse_row *sm_greedy_start(const sparse_matrix *A, int64_t deadline);
 
-/* The column the search branches on at the current node of P: in the
-   uncovered row with the fewest open columns (the first of them), the free
-   column of smallest reduced cost (the one the relaxation wants most; the
-   first on ties).  The node must have an uncovered row.  The listing of
-   every minimum cover (exact/cover_list.cpp) branches by the same rule. */
-struct cover_problem;
-int cp_branching_column(const cover_problem *P);
-
 #endif
