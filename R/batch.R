@@ -18,7 +18,9 @@
 #' signalled again in this session, file by file in the order of `paths`.
 #' A file that fails does not stop the batch: its element of the result is
 #' the error condition (for the minimizer's errors of class
-#' `velmin_error`).
+#' `velmin_error`). When files failed, one warning of class
+#' `velmin_batch_warning` at the end names them with their reasons, and the
+#' attribute `"failed"` of the result lists them.
 #'
 #' Without `cl`, progress is reported through the `progressr` package when
 #' it is installed: one step per file, shown when the call is wrapped in
@@ -26,17 +28,20 @@
 #'
 #' @param paths a character vector of PLA files.
 #' @param ... arguments passed on to [minimize()]: `mode`, `exact`,
-#'   `verbose`, `form`, `time_limit`.
+#'   `verbose`, `form`, `time_limit`, `max_solutions`.
 #' @param cl `NULL` to use the `future` backend (or this session), or a
 #'   cluster made by [parallel::makeCluster()] or
 #'   [parallel::makePSOCKcluster()].
 #' @return A list with one element per path, in the order of `paths` and
 #'   named by them: a `velmin_result`, or the condition of a file that
-#'   failed.
+#'   failed. Its attribute `"failed"` is a data frame of the files that
+#'   failed, with the columns `file` (as in `paths`) and `message` (the
+#'   reason); it has no rows when every file ran.
 #' @examples
 #' files <- system.file("extdata", c("majority.pla", "adder2.pla"), package = "velmin")
 #' res <- minimize_files(files, mode = "qm")
 #' sapply(res, function(r) r$cost$cubes)
+#' attr(res, "failed")
 #'
 #' \donttest{
 #' if (requireNamespace("future", quietly = TRUE) &&
@@ -68,7 +73,25 @@ minimize_files <- function(paths, ..., cl = NULL) {
   for (run in runs) resignal(run, shown = is.null(cl))
   results <- lapply(runs, `[[`, "value")
   names(results) <- paths
+  failed <- vapply(results, inherits, TRUE, "error")
+  attr(results, "failed") <- data.frame(
+    file = paths[failed],
+    message = vapply(results[failed], conditionMessage, ""),
+    stringsAsFactors = FALSE)
+  if (any(failed)) warn_failed(attr(results, "failed"), length(paths))
   results
+}
+
+# One warning for the files of a batch that failed, each named with the
+# first line of its reason; past five files, only their count.
+warn_failed <- function(failed, n) {
+  shown <- utils::head(failed, 5L)
+  reasons <- sprintf("%s (%s)", shown$file, sub("\n.*", "", shown$message))
+  more <- if (nrow(failed) > 5L) sprintf(" and %d more", nrow(failed) - 5L) else ""
+  text <- sprintf("%d of %d files failed: %s%s", nrow(failed), n,
+                  paste(reasons, collapse = ", "), more)
+  warning(structure(class = c("velmin_batch_warning", "warning", "condition"),
+                    list(message = text, call = NULL)))
 }
 
 # The files through future.apply when it is installed, else in this
@@ -107,6 +130,7 @@ check_batch_args <- function(args) {
   for (flag in intersect(c("exact", "verbose"), names(args))) check_flag(args[[flag]], flag)
   if (!is.null(args$form)) args$form <- check_choice(args$form, "form", c("sop", "pos"))
   if (!is.null(args$time_limit)) check_time_limit(args$time_limit)
+  if (!is.null(args$max_solutions)) check_max_solutions(args$max_solutions)
   args
 }
 

@@ -85,7 +85,8 @@ pick_solution <- function(x, solution) {
   }
   if (!(is.numeric(solution) || is.character(solution)) || length(solution) != 1L ||
       is.null(tryCatch(x$solutions[[solution]], error = function(e) NULL))) {
-    stop("`solution` must pick one solution of the result", call. = FALSE)
+    stop(sprintf("`solution` must pick one solution of the result, which has %d", length(x$solutions)),
+         call. = FALSE)
   }
   list(pla = x$solutions[[solution]], group = NULL)
 }

@@ -21,7 +21,7 @@ minterm_table <- function(on, dc, inputs, output) {
   }
   m <- c(on, dc)
   bits <- outer(m, 2^(rev(seq_len(n)) - 1), function(k, b) (k %/% b) %% 2)
-  table <- as.data.frame(matrix(bits, nrow = length(m)))
+  table <- as.data.frame(matrix(bits, nrow = length(m), ncol = n))
   names(table) <- inputs
   table[[output]] <- c(rep(1, length(on)), rep(NA, length(dc)))
   table

@@ -64,14 +64,12 @@ read_pla <- function(path) {
            velmin_unsupported = function(e) read_pla_by_engine(path))
 }
 
-# The compiled reader's view of the file, through the echo mode.
+# The compiled reader's view of the file: the sets it read.
 read_pla_by_engine <- function(path) {
   full <- normalizePath(path, mustWork = TRUE)
-  run <- run_engine("echo", full, exact = FALSE, verbose = FALSE)
-  signal_console(run$console, echoes = input_echoes(path), verbose = FALSE,
-                 wrote_output = !is.null(run$out),
-                 input = list(path = full, label = path, cleanup = character()))
-  solution_plas(run$out)[[1L]]
+  run <- engine_run("echo", list(path = full), engine_options("echo"))
+  signal_run(run, verbose = FALSE, input = list(path = full, label = path, is_file = TRUE))
+  run_solutions(run)[[1L]]
 }
 
 split_text_lines <- function(x) {
@@ -356,16 +354,4 @@ walk_cube_lines <- function(body, sizes, named, nbin, nout, values) {
     values[v] <- list(res$values)
   }
   list(cubes = canonical_cells(cells, nin, nbin, named), values = values)
-}
-
-# The PLAs of the file "veltemp.out": the leading comments are dropped and
-# ".solution N" lines separate the solutions.
-solution_plas <- function(out) {
-  starts <- grep("^\\.solution[[:space:]]", out)
-  if (!length(starts)) return(list(pla_from_lines(out, source = "the result")))
-  ends <- c(starts[-1L] - 1L, length(out))
-  lapply(seq_along(starts), function(k) {
-    pla_from_lines(out[seq.int(starts[k] + 1L, length.out = ends[k] - starts[k])],
-                   source = "the result")
-  })
 }

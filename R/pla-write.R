@@ -13,6 +13,29 @@ write_pla <- function(x, path) {
 
 # The lines of the PLA text of `x`.
 pla_lines <- function(x) {
+  c(pla_header_lines(x), pla_body_lines(x), ".e")
+}
+
+# The PLA text of `x` as one string, the lines of pla_lines() each ended by
+# a newline.  When every cell is one character (binary inputs only), the
+# cube lines are laid out as bytes at once instead of pasted row by row.
+pla_text <- function(x) {
+  n <- length(x)
+  k <- ncol(x$cubes)
+  code <- if (n && all(x$sizes == 2L)) match(x$cubes, cell_chars) else NA
+  if (anyNA(code)) return(paste0(pla_lines(x), "\n", collapse = ""))
+  bytes <- matrix(charToRaw(" "), 2L * k, n)
+  bytes[2L * seq_len(k) - 1L, ] <- t(matrix(cell_bytes[code], n, k))
+  bytes[2L * k, ] <- charToRaw("\n")
+  paste0(paste0(pla_header_lines(x), "\n", collapse = ""), rawToChar(as.vector(bytes)), ".e\n")
+}
+
+# The one-character cells of binary inputs and outputs, and their bytes.
+cell_chars <- c("0", "1", "-", "?", "~")
+cell_bytes <- charToRaw(paste(cell_chars, collapse = ""))
+
+# The sizes, names, type and cube count.
+pla_header_lines <- function(x) {
   nin <- length(x$inputs)
   nbin <- pla_binary_count(x)
   nout <- length(x$outputs)
@@ -28,12 +51,13 @@ pla_lines <- function(x) {
   for (v in which(mv)) {
     header <- c(header, sprintf(".label var=%d %s", v - 1L, paste(x$values[[v]], collapse = " ")))
   }
-  # The compiled reader wants at least one cube line; a cover without cubes
-  # gets one that stores nothing, which the reader here drops again.
-  body <- if (length(x)) {
-    paste_columns(x$cubes, sep = " ")
-  } else {
-    paste(c(ifelse(mv, strrep("1", x$sizes), "-"), rep("~", nout)), collapse = " ")
-  }
-  c(header, paste(".type", x$type), sprintf(".p %d", length(x)), body, ".e")
+  c(header, paste(".type", x$type), sprintf(".p %d", length(x)))
+}
+
+# The cube lines.  The compiled reader wants at least one; a cover without
+# cubes gets one that stores nothing, which the reader here drops again.
+pla_body_lines <- function(x) {
+  if (length(x)) return(paste_columns(x$cubes, sep = " "))
+  mv <- seq_along(x$inputs) > pla_binary_count(x)
+  paste(c(ifelse(mv, strrep("1", x$sizes), "-"), rep("~", length(x$outputs))), collapse = " ")
 }

@@ -59,6 +59,22 @@ pla_types <- c("f", "d", "r", "fd", "fr", "dr", "fdr")
 #' @export
 new_pla <- function(inputs, outputs, cubes = NULL,
                     values = vector("list", length(inputs)), type = "fd") {
+  mv <- check_pla_parts(inputs, outputs, values, type)
+  sizes <- vapply(values, function(v) if (is.null(v)) 2L else length(v), 1L)
+  ncol <- length(inputs) + length(outputs)
+  if (is.null(cubes)) cubes <- matrix(character(), 0L, ncol)
+  if (!is.matrix(cubes) || !is.character(cubes) || ncol(cubes) != ncol) {
+    stop("`cubes` must be a character matrix with one column per input and output",
+         call. = FALSE)
+  }
+  dimnames(cubes) <- list(NULL, c(inputs, outputs))
+  check_cubes(cubes, sizes, mv, length(inputs))
+  make_pla(inputs, outputs, cubes, values, type)
+}
+
+# The names, values and type of a pla, checked; returns which inputs are
+# multiple-valued.
+check_pla_parts <- function(inputs, outputs, values, type) {
   check_names(inputs, "inputs", allow_empty = TRUE)
   check_names(outputs, "outputs")
   if (anyDuplicated(c(inputs, outputs))) {
@@ -76,16 +92,16 @@ new_pla <- function(inputs, outputs, cubes = NULL,
     stop("`type` must be one of ", paste0('"', pla_types, '"', collapse = ", "),
          call. = FALSE)
   }
-  sizes <- vapply(values, function(v) if (is.null(v)) 2L else length(v), 1L)
-  ncol <- length(inputs) + length(outputs)
-  if (is.null(cubes)) cubes <- matrix(character(), 0L, ncol)
-  if (!is.matrix(cubes) || !is.character(cubes) || ncol(cubes) != ncol) {
-    stop("`cubes` must be a character matrix with one column per input and output",
-         call. = FALSE)
-  }
+  mv
+}
+
+# The object itself, from parts already known to fit together (cells made
+# by this package's own conversions, which need no second look); new_pla()
+# checks them first.
+make_pla <- function(inputs, outputs, cubes, values, type) {
   dimnames(cubes) <- list(NULL, c(inputs, outputs))
-  check_cubes(cubes, sizes, mv, length(inputs))
-  structure(list(inputs = inputs, outputs = outputs, sizes = sizes,
+  structure(list(inputs = inputs, outputs = outputs,
+                 sizes = vapply(values, function(v) if (is.null(v)) 2L else length(v), 1L),
                  values = values, cubes = cubes, type = type),
             class = "pla")
 }
@@ -150,13 +166,15 @@ pla_binary_count <- function(x) sum(vapply(x$values, is.null, TRUE))
 #' `as.data.frame()` gives one row per cube and one column per input and
 #' output, in the form [as_pla()] reads: a binary input or an output whose
 #' cells are all 0 or 1 (an output also don't care) is a numeric column,
-#' with `NA` for a don't care; a multiple-valued input whose cells each hold
-#' one value is a factor with the values as levels; any other column keeps
-#' the PLA notation as strings. The names of the outputs and, for the types
-#' `"fd"` and `"fr"`, the `unlisted` of [as_pla()] are kept in attributes,
-#' so `as_pla(as.data.frame(p))` gives `p` back whenever `p` has type
-#' `"fd"` or `"fr"` and no multiple-valued input holds some but not all of
-#' its values in a cube.
+#' with `NA` for a don't care; any other binary input or output keeps the
+#' PLA notation as strings (`"-"`, and `"~"` for an output in no set). A
+#' multiple-valued input is a factor with its values as levels; a cube
+#' that holds several values of it gives one row per value, and a cube
+#' that holds no point (no value of an input, or `"?"`) gives no row. The
+#' names of the outputs and the type are kept in attributes, so
+#' `as_pla(as.data.frame(p))` gives a `pla` of the same type and the same
+#' function, and gives `p` itself back whenever every cube of `p` holds
+#' one value of each multiple-valued input.
 #'
 #' @param x,object a `pla` object.
 #' @param n the most cubes to print.
@@ -232,30 +250,51 @@ plural <- function(n) if (n == 1L) "" else "s"
 #' @export
 as.data.frame.pla <- function(x, row.names = NULL, optional = FALSE, ...) {
   nin <- length(x$inputs)
-  cols <- lapply(seq_len(ncol(x$cubes)), function(k) {
-    cells <- unname(x$cubes[, k])
+  cubes <- cubes_by_value(x)
+  cols <- lapply(seq_len(ncol(cubes)), function(k) {
+    cells <- unname(cubes[, k])
     if (k <= nin && !is.null(x$values[[k]])) {
-      mv_column(cells, x$values[[k]])
-    } else {
-      allowed <- if (k <= nin) c("0", "1") else c("0", "1", "-")
-      if (all(cells %in% allowed)) ifelse(cells == "-", NA_real_, as.numeric(cells == "1")) else cells
+      return(factor(x$values[[k]][regexpr("1", cells, fixed = TRUE)], levels = x$values[[k]]))
     }
+    allowed <- if (k <= nin) c("0", "1") else c("0", "1", "-")
+    if (all(cells %in% allowed)) ifelse(cells == "-", NA_real_, as.numeric(cells == "1")) else cells
   })
   names(cols) <- colnames(x$cubes)
   d <- as.data.frame(cols, optional = TRUE, stringsAsFactors = FALSE)
   if (!optional) names(d) <- colnames(x$cubes)
   if (!is.null(row.names)) rownames(d) <- row.names
   attr(d, "outputs") <- x$outputs
-  if (x$type %in% c("fd", "fr")) attr(d, "unlisted") <- if (x$type == "fd") "off" else "dc"
+  attr(d, "type") <- x$type
   d
 }
 
-# A multiple-valued input column: a factor when every cell holds one value.
-mv_column <- function(cells, values) {
-  ones <- gregexpr("1", cells, fixed = TRUE)
-  single <- vapply(ones, function(m) length(m) == 1L && m[1] > 0L, TRUE)
-  if (!all(single)) return(cells)
-  factor(values[vapply(ones, `[`, 1L, 1L)], levels = values)
+# The cubes of `x` with one value of every multiple-valued input each: a
+# cube that holds several values is split into one cube per value (per
+# combination, with several such inputs), and a cube that holds no point
+# is left out.
+cubes_by_value <- function(x) {
+  nin <- length(x$inputs)
+  cubes <- x$cubes
+  if (nin) {
+    empty <- rowSums(cubes[, seq_len(nin), drop = FALSE] == "?") > 0
+    cubes <- cubes[!empty, , drop = FALSE]
+  }
+  for (v in which(!vapply(x$values, is.null, TRUE))) {
+    present <- lapply(strsplit(cubes[, v], ""), function(b) which(b == "1"))
+    cubes <- cubes[rep(seq_len(nrow(cubes)), lengths(present)), , drop = FALSE]
+    cubes[, v] <- single_value_cells(x$sizes[v])[unlist(present)]
+  }
+  cubes
+}
+
+# The cells of a multiple-valued input of `size` values that hold one value
+# each: "100", "010", "001" for three.
+single_value_cells <- function(size) {
+  vapply(seq_len(size), function(j) {
+    b <- rep("0", size)
+    b[j] <- "1"
+    paste(b, collapse = "")
+  }, "")
 }
 
 #' @rdname pla-methods
@@ -310,214 +349,14 @@ pla_cost <- function(x) {
   outs <- x$cubes[, nin + seq_along(x$outputs), drop = FALSE] == "1"
   on <- rowSums(outs) > 0
   cubes <- x$cubes[on, , drop = FALSE]
-  input_literals <- 0L
-  for (k in seq_len(nin)) {
-    col <- cubes[, k]
-    input_literals <- input_literals + if (is.null(x$values[[k]])) {
-      sum(col %in% c("0", "1")) + 2L * sum(col == "?")
-    } else {
-      sum(grepl("0", col, fixed = TRUE))
-    }
+  nbin <- pla_binary_count(x)
+  binary <- cubes[, seq_len(nbin), drop = FALSE]
+  input_literals <- sum(binary == "0") + sum(binary == "1") + 2L * sum(binary == "?")
+  for (k in seq_len(nin)[seq_len(nin) > nbin]) {
+    input_literals <- input_literals + sum(grepl("0", cubes[, k], fixed = TRUE))
   }
   output_literals <- sum(outs[on, , drop = FALSE])
   data.frame(cubes = sum(on), input_literals = as.integer(input_literals),
              output_literals = as.integer(output_literals),
              total_literals = as.integer(input_literals + output_literals))
-}
-
-# ---- conversion -----------------------------------------------------------
-
-#' Convert a truth table to a PLA object
-#'
-#' `as_pla()` turns a truth table into a `pla` object: one cube per row.
-#'
-#' Columns named in `outputs` are outputs, all others inputs. An input
-#' column is binary (numbers 0 and 1, `TRUE` and `FALSE`, or the strings
-#' `"0"`, `"1"` and `"-"`, where `"-"` stands for both values) or a factor,
-#' whose levels become the values of a multiple-valued input (unused levels
-#' included). Binary inputs are placed before multiple-valued ones, as the
-#' PLA format requires; otherwise columns keep their order. Inputs must not
-#' be `NA`. An output column holds 0 (or `FALSE`, `"0"`), 1 (or `TRUE`,
-#' `"1"`), or `NA` (or `"-"`) for a don't care. A matrix may hold numbers,
-#' logical values or such strings. Column names must be words without
-#' white space or `#`, as the PLA format requires.
-#'
-#' `unlisted` says what the input combinations that no row lists are: in
-#' the OFF-set of every output (`"off"`, the result has type `"fd"`) or
-#' don't cares (`"dc"`, type `"fr"`: the rows with output 0 are the
-#' OFF-set). Rows that give the same inputs different outputs are an error.
-#'
-#' A data frame made by [as.data.frame()] from a `pla` carries the names of
-#' its outputs and its `unlisted` in attributes, which `as_pla()` takes as
-#' the defaults, so that it gives the `pla` back.
-#'
-#' @param x a data frame or matrix (a truth table), a `pla` object (returned
-#'   as it is), or a character vector of PLA text (lines, or one string with
-#'   line breaks).
-#' @param outputs the output columns, as names or positions; by default the
-#'   last column.
-#' @param unlisted `"off"` or `"dc"`, see Details.
-#' @param ... unused.
-#' @return An object of class `pla`.
-#' @seealso [new_pla()], [minimize()].
-#' @examples
-#' tt <- expand.grid(a = 0:1, b = 0:1, c = 0:1)
-#' tt$maj <- as.integer(tt$a + tt$b + tt$c >= 2)
-#' as_pla(tt)
-#'
-#' # A multiple-valued input and a don't care.
-#' df <- data.frame(colour = factor(c("red", "green", "blue")),
-#'                  stop = c(1, 0, NA))
-#' as_pla(df)
-#'
-#' # Rows as strings, with "-" for either value; what is not listed does
-#' # not matter.
-#' as_pla(rbind(c("1", "-", "1"), c("0", "0", "0")), unlisted = "dc")
-#' @export
-as_pla <- function(x, ...) UseMethod("as_pla")
-
-#' @rdname as_pla
-#' @export
-as_pla.pla <- function(x, ...) x
-
-#' @rdname as_pla
-#' @export
-as_pla.character <- function(x, ...) {
-  pla_from_lines(split_text_lines(x), source = "the PLA text")
-}
-
-#' @rdname as_pla
-#' @export
-as_pla.matrix <- function(x, outputs = NULL, unlisted = NULL, ...) {
-  if (!is.numeric(x) && !is.logical(x) && !is.character(x)) {
-    stop("a truth table matrix must hold numbers, logical values or the strings \"0\", \"1\" and \"-\"",
-         call. = FALSE)
-  }
-  if (is.null(colnames(x))) colnames(x) <- paste0("x", seq_len(ncol(x)))
-  as_pla.data.frame(as.data.frame(x, stringsAsFactors = FALSE), outputs = outputs,
-                    unlisted = unlisted)
-}
-
-#' @rdname as_pla
-#' @export
-as_pla.data.frame <- function(x, outputs = NULL, unlisted = NULL, ...) {
-  if (!ncol(x)) stop("the truth table has no columns", call. = FALSE)
-  check_column_names(names(x))
-  if (is.null(outputs)) outputs <- if (is.null(attr(x, "outputs"))) ncol(x) else attr(x, "outputs")
-  if (is.null(unlisted)) unlisted <- if (is.null(attr(x, "unlisted"))) "off" else attr(x, "unlisted")
-  unlisted <- check_choice(unlisted, "unlisted", c("off", "dc"))
-  out_cols <- select_columns(x, outputs)
-  in_cols <- setdiff(seq_along(x), out_cols)
-  if (!length(in_cols)) {
-    stop("the truth table has no input columns: every column is an output", call. = FALSE)
-  }
-  is_mv <- vapply(x[in_cols], is.factor, TRUE)
-  in_cols <- c(in_cols[!is_mv], in_cols[is_mv])
-  is_mv <- c(is_mv[!is_mv], is_mv[is_mv])
-  nms <- names(x)
-  cubes <- matrix("", nrow(x), length(in_cols) + length(out_cols))
-  values <- vector("list", length(in_cols))
-  for (k in seq_along(in_cols)) {
-    col <- x[[in_cols[k]]]
-    nm <- nms[in_cols[k]]
-    if (anyNA(col)) stop(sprintf("input column `%s` has missing values", nm), call. = FALSE)
-    if (is_mv[k]) {
-      lev <- levels(col)
-      values[[k]] <- lev
-      onehot <- vapply(seq_along(lev), function(j) {
-        b <- rep("0", length(lev))
-        b[j] <- "1"
-        paste(b, collapse = "")
-      }, "")
-      cubes[, k] <- onehot[as.integer(col)]
-    } else {
-      cubes[, k] <- binary_column(col, nm, allow_na = FALSE)
-    }
-  }
-  for (k in seq_along(out_cols)) {
-    nm <- nms[out_cols[k]]
-    cubes[, length(in_cols) + k] <- binary_column(x[[out_cols[k]]], nm, allow_na = TRUE)
-  }
-  check_table_conflicts(cubes, length(in_cols))
-  new_pla(nms[in_cols], nms[out_cols], cubes, values, type = if (unlisted == "off") "fd" else "fr")
-}
-
-# Column names of a truth table become variable names of the PLA text:
-# each must be one word, and "#" would start a comment.
-check_column_names <- function(nms) {
-  bad <- which(is.na(nms) | !grepl("^[^[:space:]#]+$", nms))
-  if (length(bad)) {
-    k <- bad[1]
-    stop(sprintf("column %d of the truth table, %s, cannot name a variable: names must be words without white space or \"#\"",
-                 k, if (is.na(nms[k])) "NA" else sprintf("\"%s\"", nms[k])), call. = FALSE)
-  }
-}
-
-select_columns <- function(x, outputs) {
-  idx <- if (is.character(outputs)) {
-    match(outputs, names(x))
-  } else if (is.numeric(outputs)) {
-    ifelse(outputs >= 1 & outputs <= ncol(x) & outputs == round(outputs), outputs, NA)
-  } else {
-    stop("`outputs` must name or number columns of the truth table", call. = FALSE)
-  }
-  if (!length(idx) || anyNA(idx)) {
-    stop("`outputs` must name or number columns of the truth table", call. = FALSE)
-  }
-  as.integer(unique(idx))
-}
-
-binary_column <- function(col, nm, allow_na) {
-  what <- if (allow_na) "output" else "input"
-  if (is.character(col)) return(binary_strings(col, nm, what, allow_na))
-  if (is.logical(col)) col <- as.integer(col)
-  if (!is.numeric(col)) {
-    stop(sprintf("%s column `%s` must hold 0 and 1%s", what, nm,
-                 if (allow_na) " (NA for don't care)" else " or be a factor"),
-         call. = FALSE)
-  }
-  bad <- !is.na(col) & !col %in% c(0, 1)
-  if (any(bad)) {
-    stop(sprintf("%s column `%s` holds %s; only 0 and 1%s are allowed", what, nm,
-                 format(col[bad][1]), if (allow_na) " (NA for don't care)" else ""),
-         call. = FALSE)
-  }
-  out <- c("0", "1")[col + 1]
-  out[is.na(col)] <- "-"
-  out
-}
-
-# A column of strings in PLA notation: "0", "1" and "-" (either value for
-# an input, don't care for an output, as NA is); an output may also be "~",
-# in no set.
-binary_strings <- function(col, nm, what, allow_na) {
-  allowed <- c("0", "1", "-", if (allow_na) "~")
-  col[is.na(col) & allow_na] <- "-"
-  bad <- is.na(col) | !col %in% allowed
-  if (any(bad)) {
-    stop(sprintf("%s column `%s` must hold 0 and 1%s; it holds %s (strings must be %s)", what, nm,
-                 if (allow_na) " (NA for don't care)" else " or be a factor",
-                 if (is.na(col[bad][1])) "NA" else sprintf("\"%s\"", col[bad][1]),
-                 paste0("\"", allowed, "\"", collapse = ", ")), call. = FALSE)
-  }
-  col
-}
-
-# The rows of a character matrix, each pasted into one string: column by
-# column, which is much faster than row by row.
-paste_columns <- function(m, cols = seq_len(ncol(m)), sep = "") {
-  do.call(paste, c(lapply(cols, function(k) m[, k]), sep = sep))
-}
-
-check_table_conflicts <- function(cubes, nin) {
-  if (!nrow(cubes)) return(invisible())
-  key <- if (nin) paste_columns(cubes, seq_len(nin)) else rep("", nrow(cubes))
-  if (!anyDuplicated(key)) return(invisible())
-  row <- paste_columns(cubes)
-  first <- match(key, key)
-  clash <- which(row != row[first])
-  if (length(clash)) {
-    stop(sprintf("rows %d and %d of the truth table give the same inputs different outputs",
-                 first[clash[1]], clash[1]), call. = FALSE)
-  }
 }

@@ -12,22 +12,44 @@
 #' cube that wraps around an edge of the map is drawn in pieces, left open
 #' where they continue across the edge. On maps with three inputs along an
 #' axis, a thick line marks the axis of reflection: cells at equal distance
-#' on either side of it are neighbours too.
+#' on either side of it are neighbours too. The map fills the device, the
+#' legend beside it.
 #'
 #' For a `velmin_result`, the map shows the function as read (`x$input`)
-#' with the cubes of the chosen solution. For a result of mode `"primes"`,
-#' `plot()` draws the prime implicant chart instead: one row per prime
-#' (relatively essential, partially redundant and totally redundant primes
-#' in their colours), one column per point of the ON-set that is not a
-#' don't care (per output when there are several), a dot where the prime
-#' covers the point, and a ring around the dot when the prime is the only
-#' one that covers it. Points are numbered from 0 with the first input as
-#' the most significant digit.
+#' with the cubes of the chosen solution. A solution taken out of a result
+#' (`x$solutions[[1]]`) remembers the don't cares of its function, so its
+#' map is the same. For a result of `minimize(x, form = "pos")` the map
+#' shows the function itself, not the complement that was minimized: the
+#' cubes of the solution lie on its zeros, and the legend names each by
+#' the sum term it stands for.
+#'
+#' For a result of mode `"primes"`, `plot()` draws the prime implicant chart
+#' instead: one row per prime (relatively essential, partially redundant
+#' and totally redundant primes in their colours), one column per point of
+#' the ON-set that is not a don't care (per output when there are several),
+#' a dot where the prime covers the point, and a ring around the dot when
+#' the prime is the only one that covers it. Points are numbered from 0
+#' with the first input as the most significant digit.
+#'
+#' For a result of mode `"all-min"`, `plot()` draws the same chart for the
+#' cubes of its minimum covers: the cubes found in every minimum cover
+#' first, in bold and a colour of their own, then those found in some of
+#' them. With `chart = FALSE` it draws the Karnaugh map of `solution`
+#' instead.
+#'
+#' The user coordinates stay those of the picture, for marks added with
+#' [graphics::rect()], [graphics::text()] and the like: on a map of `nr`
+#' rows and `nc` columns the cell in row i and column j (counted from the
+#' top left) spans `j - 1` to `j` across and `nr - i` to `nr - i + 1` up; on
+#' a chart of `np` primes and `nm` points, the cell of prime i and point j
+#' spans `j - 1` to `j` and `np - i` to `np - i + 1`.
 #'
 #' @param x a `pla` object or a `velmin_result`.
 #' @param output the output to draw, by name or position.
 #' @param solution for a `velmin_result`, which solution's cubes to draw.
 #' @param main the title; a default names the output.
+#' @param chart for a result of mode `"all-min"`, `TRUE` for the chart of
+#'   the cubes of its minimum covers, `FALSE` for the Karnaugh map of one.
 #' @param ... unused.
 #' @return `x`, invisibly.
 #' @examples
@@ -49,19 +71,50 @@ NULL
 #' @rdname plot-velmin
 #' @export
 plot.pla <- function(x, output = 1L, main = NULL, ...) {
-  draw_kmap(x, x, output_index(x, output), main)
+  j <- output_index(x, output)
+  layout <- kmap_layout(x)
+  dc <- attr(x, "dc")
+  pos <- identical(attr(x, "form"), "pos")
+  values <- if (is.null(dc)) {
+    point_values(x, layout$points, j)
+  } else {
+    # a solution: ON where it covers a point, unless the point is a don't
+    # care; for a product of sums it covers the zeros
+    covered <- rowSums(cube_cover(x, layout$points)[, x$cubes[, length(x$inputs) + j] == "1",
+                                                    drop = FALSE]) > 0
+    ifelse(dc[, j], "-", ifelse(covered != pos, "1", "0"))
+  }
+  draw_kmap(values, x, layout, j, main, pos)
   invisible(x)
 }
 
 #' @rdname plot-velmin
 #' @export
-plot.velmin_result <- function(x, output = 1L, solution = 1L, main = NULL, ...) {
+plot.velmin_result <- function(x, output = 1L, solution = 1L, main = NULL,
+                               chart = x$mode == "all-min", ...) {
+  check_flag(chart, "chart")
   if (x$mode == "primes") {
-    draw_prime_chart(x, main)
-  } else {
-    cover <- x$solutions[[solution]]
-    draw_kmap(x$input, cover, output_index(x$input, output), main)
+    draw_prime_chart(x$input, x$solutions, if (is.null(main)) "Prime implicant chart" else main)
+    return(invisible(x))
   }
+  if (x$mode == "all-min" && chart) {
+    draw_prime_chart(x$input, allmin_cubes(x),
+                     if (is.null(main)) "Prime implicant chart of the minimum covers" else main,
+                     ring = "the only one of these at its point")
+    return(invisible(x))
+  }
+  cover <- pick_solution(x, solution)$pla
+  fun <- x$input
+  if (!identical(cover$inputs, fun$inputs) || length(cover$outputs) != length(fun$outputs)) {
+    stop("the cover does not have the inputs and outputs of the function", call. = FALSE)
+  }
+  j <- output_index(fun, output)
+  layout <- kmap_layout(fun)
+  pos <- identical(x$form, "pos")
+  values <- point_values(fun, layout$points, j)
+  # the input of a product of sums is the complement of the function
+  if (pos) values <- c("1" = "0", "0" = "1", "-" = "-")[values]
+  draw_kmap(unname(values), cover, layout, j, main, pos)
   invisible(x)
 }
 
@@ -71,6 +124,19 @@ output_index <- function(x, output) {
     stop("`output` must name or number one output", call. = FALSE)
   }
   as.integer(j)
+}
+
+# The don't-care points of every output of `fun` (rows: the points of
+# all_points(), columns: the outputs), for a function a map can show; NULL
+# for any other.  Solutions carry it, so that their maps show the function
+# they were found for.
+map_dont_cares <- function(fun) {
+  nin <- length(fun$inputs)
+  if (nin < 1L || nin > 6L || pla_binary_count(fun) != nin) return(NULL)
+  points <- all_points(fun$sizes)
+  covered <- cube_cover(fun, points)
+  vapply(seq_along(fun$outputs), function(j) output_sets(fun, covered, j)$dc,
+         logical(nrow(points)))
 }
 
 # ---- points and cubes --------------------------------------------------
@@ -121,6 +187,13 @@ output_sets <- function(x, covered, j) {
   if (x$type == "fr") dc <- !(on | off)
   if (x$type %in% c("r", "dr")) on <- !(dc | off)
   list(on = on, dc = dc, off = off)
+}
+
+# The value of output j at each of `points`: "1" ON, "-" don't care, "0"
+# OFF.
+point_values <- function(x, points, j) {
+  sets <- output_sets(x, cube_cover(x, points), j)
+  ifelse(sets$on, "1", ifelse(sets$dc, "-", "0"))
 }
 
 gray_codes <- function(k) {
@@ -215,51 +288,60 @@ kmap_pieces <- function(cover, layout, which) {
   do.call(rbind, pieces)
 }
 
-draw_kmap <- function(fun, cover, j, main) {
-  layout <- kmap_layout(fun)
-  if (!identical(cover$inputs, fun$inputs) || length(cover$outputs) != length(fun$outputs)) {
-    stop("the cover does not have the inputs and outputs of the function", call. = FALSE)
-  }
-  nin <- length(fun$inputs)
+# The map of output j: `values` gives the value of every point (of
+# layout$points), `cover` the cubes drawn on it; with `pos` the cubes are
+# the sum terms of a product of sums, drawn on the zeros.
+draw_kmap <- function(values, cover, layout, j, main, pos) {
+  nin <- length(cover$inputs)
   row_vars <- layout$row_vars
   col_vars <- layout$col_vars
   rg <- layout$rg
   cg <- layout$cg
   nr <- layout$nr
   nc <- layout$nc
-  sets <- output_sets(fun, cube_cover(fun, layout$points), j)
-  value <- ifelse(sets$on, "1", ifelse(sets$dc, "-", "0"))[layout$cell_point]
+  value <- values[layout$cell_point]
   on_cubes <- which(cover$cubes[, nin + j] == "1")
   pieces <- kmap_pieces(cover, layout, on_cubes)
   on_cubes <- on_cubes[on_cubes %in% pieces$cube]
-  labels <- vapply(on_cubes, cube_label, "", x = cover)
-  if (is.null(main)) main <- sprintf("Karnaugh map of %s", fun$outputs[j])
+  output <- cover$outputs[j]
+  if (pos) {
+    labels <- vapply(on_cubes, function(r) {
+      term <- term_text(cover, r, "sum")
+      if (grepl("+", term, fixed = TRUE)) sprintf("(%s)", term) else term
+    }, "")
+    legend_title <- sprintf("sum terms of the product (%d)", length(on_cubes))
+    note <- "cells: 1 ON, 0 OFF, - don't care; each sum term is 0 on the cells it marks"
+    if (is.null(main)) main <- sprintf("Karnaugh map of %s, a product of sums", output)
+  } else {
+    labels <- vapply(on_cubes, cube_label, "", x = cover)
+    legend_title <- sprintf("cubes of the cover (%d)", length(on_cubes))
+    note <- "cells: 1 ON, 0 OFF, - don't care"
+    if (is.null(main)) main <- sprintf("Karnaugh map of %s", output)
+  }
 
   old <- graphics::par(mar = c(2, 0.5, 2.5, 0.5))
-  on.exit(graphics::par(old), add = TRUE)
+  on.exit(restore_margins(old), add = TRUE)
   graphics::plot.new()
   legend_text <- if (length(labels)) labels else "(no cube)"
-  legend_title <- sprintf("cubes of the cover (%d)", length(on_cubes))
   code_text <- function(g) apply(g, 1L, paste, collapse = "")
   line_in <- graphics::strheight("Mg", units = "inches") * 1.5
   key_in <- max(graphics::strwidth(c(legend_text, legend_title), units = "inches")) + 0.6
   row_in <- if (length(row_vars)) max(graphics::strwidth(code_text(rg), units = "inches")) + 2 * line_in else 0.1
   scale <- frame_window(nc, nr, left_in = row_in, right_in = key_in + 0.2,
-                        top_in = 2.4 * line_in, bottom_in = 0.1, max_scale = 1.1)
+                        top_in = 2.4 * line_in, bottom_in = 0.1, max_scale = Inf)
   line_u <- line_in / scale
-  cex_cell <- max(0.5, min(1.8, scale / 0.3))
+  cex_cell <- max(0.5, min(3, scale / 0.4))
   # cells: background by value, then the value
-  fill <- c("1" = "#FFF3C4", "-" = "#E6E6E6", "0" = "white")
   for (r in seq_len(nr)) for (c in seq_len(nc)) {
     v <- value[(r - 1L) * nc + c]
-    graphics::rect(c - 1, nr - r, c, nr - r + 1, col = fill[[v]], border = "grey60")
+    graphics::rect(c - 1, nr - r, c, nr - r + 1, col = kmap_cell_fill[[v]], border = "grey60")
   }
   # cubes
-  cols <- if (length(on_cubes)) grDevices::hcl.colors(max(length(on_cubes), 2L), "Dark 3")[seq_along(on_cubes)] else character()
+  cols <- cube_colours(length(on_cubes))
   for (i in seq_len(nrow(pieces))) {
     pc <- pieces[i, ]
     k <- match(pc$cube, on_cubes)
-    inset <- 0.07 + 0.055 * ((k - 1L) %% 5L)
+    inset <- 0.07 + 0.04 * ((k - 1L) %% 5L)
     x0 <- pc$col_from - 1 + if (pc$open_left) 0 else inset
     x1 <- pc$col_to - if (pc$open_right) 0 else inset
     y1 <- nr - pc$row_from + 1 - if (pc$open_top) 0 else inset
@@ -281,26 +363,64 @@ draw_kmap <- function(fun, cover, j, main) {
 
   # axes: the Gray codes and the names of the variables along them
   graphics::text(seq_len(nc) - 0.5, nr + 0.3 * line_u, code_text(cg), adj = c(0.5, 0))
-  graphics::text(nc / 2, nr + 1.3 * line_u, paste(fun$inputs[col_vars], collapse = " "),
+  graphics::text(nc / 2, nr + 1.3 * line_u, paste(cover$inputs[col_vars], collapse = " "),
                  font = 2, adj = c(0.5, 0))
   if (length(row_vars)) {
     graphics::text(-0.3 * line_u, nr - seq_len(nr) + 0.5, code_text(rg), adj = c(1, 0.5))
-    graphics::text(-row_in / scale + 0.6 * line_u, nr / 2, paste(fun$inputs[row_vars], collapse = " "),
+    graphics::text(-row_in / scale + 0.6 * line_u, nr / 2, paste(cover$inputs[row_vars], collapse = " "),
                    font = 2, srt = 90, adj = c(0.5, 0.5))
   }
   graphics::title(main = main)
-  graphics::mtext("cells: 1 ON, 0 OFF, - don't care", side = 1, line = 0.8,
-                  cex = 0.8, col = "grey30")
+  graphics::mtext(note, side = 1, line = 0.8, cex = 0.8, col = "grey30")
   graphics::legend(x = nc + 0.2 / scale, y = nr, legend = legend_text, title = legend_title,
-                   fill = if (length(cols)) grDevices::adjustcolor(cols, alpha.f = 0.35) else NA,
-                   border = if (length(cols)) cols else NA, bty = "n", xjust = 0, yjust = 1,
-                   title.adj = 0, cex = 1)
+                   fill = if (length(cols)) cols else NA, border = if (length(cols)) cols else NA,
+                   bty = "n", xjust = 0, yjust = 1, title.adj = 0, cex = 1)
+}
+
+# The backgrounds of the cells of a map, by value.
+kmap_cell_fill <- c("1" = "#FFF3C4", "-" = "#E6E6E6", "0" = "white")
+
+# Colours for n cubes, made to tell categories apart: hues spread evenly at
+# one chroma and luminance, dark enough for the outlines and the legend.
+cube_colours <- function(n) {
+  if (!n) return(character())
+  grDevices::hcl.colors(max(n, 2L), "Dark 3")[seq_len(n)]
+}
+
+# Put the margins back as they were, keeping the user coordinates of the
+# picture where they are on the device, so that marks added afterwards land
+# on it.
+restore_margins <- function(old) {
+  x <- graphics::grconvertX(0:1, "nfc", "user")
+  y <- graphics::grconvertY(0:1, "nfc", "user")
+  graphics::par(old)
+  plt <- graphics::par("plt")
+  graphics::par(usr = c(x[1] + diff(x) * plt[1:2], y[1] + diff(y) * plt[3:4]))
 }
 
 # ---- prime implicant chart -------------------------------------------------
 
-draw_prime_chart <- function(res, main) {
-  fun <- res$input
+# The colours of the relatively essential, partially redundant and totally
+# redundant primes.
+prime_group_colours <- c("#1B9E77", "#D95F02", "#7570B3")
+
+# The label of cube r of p in a chart: its product, and with several
+# outputs the outputs it is in.
+chart_label <- function(p, r) {
+  lab <- cube_label(p, r)
+  nin <- length(p$inputs)
+  if (length(p$outputs) > 1L) {
+    outs <- p$outputs[p$cubes[r, nin + seq_along(p$outputs)] == "1"]
+    lab <- sprintf("%s  [%s]", lab, paste(outs, collapse = " "))
+  }
+  lab
+}
+
+# The chart of the primes in `groups` (a named list of `pla` objects, at
+# most three, drawn in their order and colours; the first in bold) against
+# the ON points of the function `fun`; `ring` names the ring around a dot
+# whose point no other row covers.
+draw_prime_chart <- function(fun, groups, main, ring = "only prime of its point") {
   if (prod(fun$sizes) > 4096) {
     stop("a prime implicant chart is drawn for functions of at most 4096 input points",
          call. = FALSE)
@@ -318,18 +438,11 @@ draw_prime_chart <- function(res, main) {
     col_point <- c(col_point, pts)
     col_output <- c(col_output, rep(j, length(pts)))
   }
-  groups <- names(res$solutions)
-  primes <- res$solutions
+  primes <- groups
+  groups <- names(groups)
   row_group <- unlist(lapply(seq_along(primes), function(g) rep(g, length(primes[[g]]))))
   row_label <- unlist(lapply(primes, function(p) {
-    vapply(seq_len(length(p)), function(r) {
-      lab <- cube_label(p, r)
-      if (nout > 1L) {
-        outs <- p$outputs[p$cubes[r, nin + seq_len(nout)] == "1"]
-        lab <- sprintf("%s  [%s]", lab, paste(outs, collapse = " "))
-      }
-      lab
-    }, "")
+    vapply(seq_len(length(p)), chart_label, "", p = p)
   }), use.names = FALSE)
   np <- length(row_label)
   nm <- length(col_point)
@@ -339,12 +452,11 @@ draw_prime_chart <- function(res, main) {
     for (r in seq_len(length(p))) m[, r] <- covered[col_point, r] & p$cubes[r, nin + col_output] == "1"
     m
   }))
-  if (is.null(main)) main <- "Prime implicant chart"
   col_label <- as.character(col_point - 1L)
   if (nout > 1L) col_label <- paste(col_label, fun$outputs[col_output])
 
   old <- graphics::par(mar = c(3.5, 0.5, 2.5, 0.5))
-  on.exit(graphics::par(old), add = TRUE)
+  on.exit(restore_margins(old), add = TRUE)
   graphics::plot.new()
   if (!np || !nm) {
     graphics::title(main = main)
@@ -365,7 +477,7 @@ draw_prime_chart <- function(res, main) {
     cex <- max(0.35, scale / (line_in / 1.5 * 1.1))
     scale <- fit(cex)
   }
-  group_col <- c("#1B9E77", "#D95F02", "#7570B3")
+  group_col <- prime_group_colours
   group_fill <- grDevices::adjustcolor(group_col, alpha.f = 0.15)
   for (r in seq_len(np)) {
     graphics::rect(0, np - r, nm, np - r + 1, col = group_fill[row_group[r]], border = NA)
@@ -390,9 +502,10 @@ draw_prime_chart <- function(res, main) {
                  font = ifelse(row_group == 1L, 2, 1))
   graphics::text(seq_len(nm) - 0.5, np + 0.15, col_label, srt = 90, adj = c(0, 0.5), cex = cex)
   graphics::title(main = main)
-  key <- list(legend = c(gsub("_", " ", groups), "only prime of its point"),
-              pch = c(19, 19, 19, 1), pt.cex = c(1.3, 1.3, 1.3, 2),
-              col = c(group_col, "black"), cex = 0.85, bty = "n", xpd = TRUE,
+  ng <- length(groups)
+  key <- list(legend = c(gsub("_", " ", groups), ring),
+              pch = c(rep(19, ng), 1), pt.cex = c(rep(1.3, ng), 2),
+              col = c(group_col[seq_len(ng)], "black"), cex = 0.85, bty = "n", xpd = TRUE,
               x = nm / 2, y = -0.3 * line_in / scale, xjust = 0.5, yjust = 1)
   wide <- do.call(graphics::legend, c(key, list(horiz = TRUE, plot = FALSE)))
   usr <- graphics::par("usr")

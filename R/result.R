@@ -1,12 +1,24 @@
 # The `velmin_result` class: what one call of minimize() found.
 
-new_velmin_result <- function(mode, solutions, input, console) {
+# The solutions of a function that a Karnaugh map can show carry its
+# don't cares (attribute "dc") and, for a product of sums, the form, so that
+# plot() of a solution alone shows the function it was found for.  The echo
+# is the function itself.
+new_velmin_result <- function(mode, solutions, input, console, form = "sop") {
   cost <- do.call(rbind, lapply(solutions, pla_cost))
   cost <- cbind(solution = if (is.null(names(solutions))) seq_along(solutions) else names(solutions),
                 cost, stringsAsFactors = FALSE)
   rownames(cost) <- NULL
+  dc <- if (mode != "echo") map_dont_cares(input)
+  if (!is.null(dc)) {
+    solutions <- lapply(solutions, function(p) {
+      attr(p, "dc") <- dc
+      if (form == "pos") attr(p, "form") <- "pos"
+      p
+    })
+  }
   structure(list(mode = mode, solutions = solutions, cost = cost, input = input,
-                 console = console),
+                 console = console, form = form),
             class = "velmin_result")
 }
 
@@ -16,6 +28,23 @@ new_velmin_result <- function(mode, solutions, input, console) {
 #' first solution (of all three groups for `"primes"`). `format()` gives the
 #' same text as lines. `summary()` gives the mode, the form and the cost
 #' table. `length()` is the number of solutions.
+#'
+#' The solutions of a function of 1 to 6 inputs, all binary, carry the
+#' function's don't cares in the attribute `"dc"` (a logical matrix with one
+#' row per input point, the first input the most significant digit of the
+#' point's number, and one column per output) and, for `form = "pos"`, the
+#' attribute `"form"`, so that [plot()] of a solution alone draws the map
+#' that `plot()` of the result draws.
+#'
+#' For a result of mode `"all-min"`, `print()` and `summary()` also say
+#' whether the list holds every minimum cover (`complete`) and how many it
+#' holds (`count`), and `summary()` shows the cubes found in every minimum
+#' cover (those every explanation of the data needs), the cubes found in
+#' some of them, and how many covers have the fewest literals (as
+#' [pla_cost()] counts them; the list is sorted by them). Its fields
+#' `in_every_minimum_cover` and `in_some_minimum_covers` (in `$allmin`) are
+#' `pla` objects of those cubes, `fewest_literals` and `with_fewest` the
+#' counts.
 #'
 #' `as.data.frame()` gives a tidy table of the cubes of all solutions, one
 #' row per cube: `solution` (its number, or its group for `"primes"`),
@@ -48,7 +77,8 @@ length.velmin_result <- function(x) length(x$solutions)
 format.velmin_result <- function(x, n = 50L, ...) {
   k <- length(x$solutions)
   head <- sprintf("<velmin_result> mode \"%s\", %d solution%s", x$mode, k, plural(k))
-  cost <- utils::capture.output(print(x$cost, row.names = FALSE))
+  if (identical(x$mode, "all-min")) head <- paste0(head, ": ", allmin_text(x))
+  cost <- format_cost(x$cost)
   shown <- if (x$mode == "primes") seq_len(k) else seq_len(min(k, 1L))
   body <- unlist(lapply(shown, function(i) {
     p <- x$solutions[[i]]
@@ -112,17 +142,31 @@ as.data.frame.velmin_result <- function(x, row.names = NULL, optional = FALSE, .
 #' @rdname velmin_result-methods
 #' @export
 summary.velmin_result <- function(object, ...) {
-  structure(list(mode = object$mode, form = object$form, cost = object$cost),
-            class = "summary.velmin_result")
+  s <- list(mode = object$mode, form = object$form, cost = object$cost)
+  if (identical(object$mode, "all-min")) {
+    s$complete <- object$complete
+    s$count <- object$count
+    s$allmin <- allmin_summary(object)
+  }
+  structure(s, class = "summary.velmin_result")
 }
 
 #' @export
 print.summary.velmin_result <- function(x, ...) {
   k <- nrow(x$cost)
-  cat(sprintf("velmin result of mode \"%s\"%s: %d solution%s\n", x$mode,
-              if (identical(x$form, "pos")) ", product of sums" else "", k, plural(k)))
-  print(x$cost, row.names = FALSE)
+  cat(sprintf("velmin result of mode \"%s\"%s: %d solution%s%s\n", x$mode,
+              if (identical(x$form, "pos")) ", product of sums" else "", k, plural(k),
+              if (identical(x$mode, "all-min")) paste0(", ", allmin_text(x)) else ""))
+  cat(format_cost(x$cost), sep = "\n")
+  if (identical(x$mode, "all-min")) cat(allmin_summary_lines(x), sep = "\n")
   invisible(x)
+}
+
+# The lines of a cost table, its literal counts headed short enough that a
+# row of "primes" fits 80 columns.
+format_cost <- function(cost) {
+  names(cost) <- sub("_literals$", "_lits", names(cost))
+  utils::capture.output(print(cost, row.names = FALSE))
 }
 
 #' @export

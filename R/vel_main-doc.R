@@ -8,7 +8,15 @@
 #'
 #' `veltemp.out` starts with two comment lines, followed by one PLA per
 #' solution, with `.solution N` lines between them when there are several
-#' (the mode `"primes"` always writes three).
+#' (the mode `"primes"` always writes three). Mode `"all-min"` writes a third
+#' comment line before the first solution, saying how complete its list is:
+#' `# solutions: all N minimum covers`, `# solutions: the first N minimum
+#' covers; more exist` (the cap `VEL_MAX_SOLUTIONS`, 1000 when unset, was
+#' reached), or, when `VEL_TIME_LIMIT` ended the list, `# solutions: N
+#' minimum covers found before the time limit; the list may be incomplete`
+#' (`# solutions: 1 cover of K cubes found before the time limit; the
+#' minimum is not proven (lower bound L); the list may be incomplete` when
+#' it cut the search for the minimum itself).
 #'
 #' Setting the environment variable `VEL_VERBOSE_DEBUG` (to any value)
 #' turns on the summary, trace and timing output; setting `VEL_EXACT_COVER`
@@ -26,8 +34,10 @@
 #' @param mode the mode, a single string: `"velmin"` (heuristic
 #'   minimization), `"primes"` (all prime implicants, split into essential,
 #'   partially and totally redundant ones), `"qm"` (exact minimization),
-#'   `"multi-full"` and `"multi-min"` (exact minimization with further
-#'   minimal solutions), `"echo"` (the input read back).
+#'   `"multi-full"` and `"multi-min"` (exact minimization with up to 49
+#'   further solutions, each covering what is left once the primes of the
+#'   earlier ones are taken out, not necessarily minimum), `"all-min"`
+#'   (every minimum cover), `"echo"` (the input read back).
 #' @param path the path of the input file, a single string; `"~"` is
 #'   expanded.
 #' @return `TRUE`, invisibly, when this call wrote `veltemp.out`, and

@@ -45,7 +45,8 @@ settings <- list(
   "multi-min" = list(mode = "multi-min", env = character()),
   "multi-min exact" = list(mode = "multi-min", env = "VEL_EXACT_COVER=1"),
   "multi-full" = list(mode = "multi-full", env = character()),
-  "multi-full exact" = list(mode = "multi-full", env = "VEL_EXACT_COVER=1"))
+  "multi-full exact" = list(mode = "multi-full", env = "VEL_EXACT_COVER=1"),
+  "all-min" = list(mode = "all-min", env = character()))
 chosen <- strsplit(opt("--modes", paste(names(settings), collapse = ",")), ",")[[1]]
 if (length(bad <- setdiff(chosen, names(settings)))) stop("unknown setting: ", paste(bad, collapse = ", "))
 settings <- settings[chosen]
@@ -67,7 +68,8 @@ ending_of <- function(r) {
   if (has("the cover is the heuristic loop's")) return("heuristic cover")
   if (has("the heuristic loop's cover stands")) return("unproven")
   stopped <- has("limit reached: best cover found has")
-  cut <- has("limit reached: the enumeration stopped")
+  cut <- has("limit reached: the enumeration stopped") ||
+    has("limit reached: [0-9]+ minimum covers? found, the list may be incomplete")
   if (stopped && cut) return("search stopped, solutions cut")
   if (stopped) return("search stopped")
   if (cut) return("solutions cut")

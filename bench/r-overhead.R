@@ -1,5 +1,6 @@
 # The cost of the R layer: minimize() on truth tables held as data frames,
-# against the compiled entry alone on the same PLA file (see
+# against the compiled entry alone on the same PLA file and, where the
+# package has it, the typed entry alone on the same text (see
 # bench/README.md).  Prints a Markdown table.
 #
 #   R_LIBS=LIB Rscript bench/r-overhead.R [--repeat N] [--out FILE]
@@ -48,29 +49,42 @@ engine_seconds <- function(df, nout) {
   t
 }
 
+# Seconds of the typed entry alone on the text minimize() hands it (a
+# version that has it); NA otherwise.
+typed_seconds <- function(df, nout) {
+  ns <- asNamespace("velmin")
+  if (!exists("engine_run", envir = ns, inherits = FALSE)) return(NA_real_)
+  input <- ns$prepare_input(df, seq_len(nout) + ncol(df) - nout, NULL)
+  system.time(ns$engine_run("velmin", input, ns$engine_options("velmin")))[["elapsed"]]
+}
+
 cases <- list(list(n = 20, rows = 5000, nout = 1), list(n = 20, rows = 5000, nout = 3),
               list(n = 24, rows = 10000, nout = 1))
 rows <- lapply(cases, function(cs) {
   df <- random_table(cs$n, cs$rows, cs$nout, seed = 1)
   outputs <- seq_len(cs$nout) + cs$n
-  total <- engine <- Inf
+  total <- engine <- typed <- Inf
   for (k in seq_len(repeats)) {
     engine <- min(engine, engine_seconds(df, cs$nout))
+    typed <- min(typed, typed_seconds(df, cs$nout))
     total <- min(total, system.time(res <- minimize(df, outputs = outputs))[["elapsed"]])
   }
   data.frame(inputs = cs$n, rows = cs$rows, outputs = cs$nout, cubes = sum(res$cost$cubes),
              minimize_s = total, engine_s = engine, r_s = total - engine,
-             r_share = sprintf("%.0f%%", 100 * (total - engine) / engine))
+             r_share = sprintf("%.0f%%", 100 * (total - engine) / engine),
+             typed_s = typed,
+             r_typed = if (is.na(typed)) "-" else sprintf("%.0f%%", 100 * (total - typed) / typed))
 })
 table <- do.call(rbind, rows)
 lines <- c(sprintf("velmin %s from %s, %s, %d run%s each, shortest times",
                    packageVersion("velmin"), dirname(find.package("velmin")),
                    format(Sys.time(), "%Y-%m-%d %H:%M"), repeats, if (repeats == 1) "" else "s"),
            "",
-           "| inputs | rows | outputs | result cubes | minimize() s | engine s | R s | R / engine |",
-           "| ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |",
-           sprintf("| %d | %d | %d | %d | %.2f | %.2f | %.2f | %s |", table$inputs, table$rows,
+           "| inputs | rows | outputs | result cubes | minimize() s | engine s | R s | R / engine | typed run s | R / typed run |",
+           "| ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |",
+           sprintf("| %d | %d | %d | %d | %.3f | %.3f | %.3f | %s | %s | %s |", table$inputs, table$rows,
                    table$outputs, table$cubes, table$minimize_s, table$engine_s, table$r_s,
-                   table$r_share))
+                   table$r_share, ifelse(is.na(table$typed_s), "-", sprintf("%.3f", table$typed_s)),
+                   table$r_typed))
 cat(lines, sep = "\n")
 if (!is.null(out_file)) writeLines(lines, out_file)

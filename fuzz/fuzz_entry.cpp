@@ -20,9 +20,12 @@
  * exceed the caps below are skipped; the caps are tighter for the modes
  * that enumerate primes.  A ".symbolic" declaration multiplies the values
  * of its variables, so it is accepted only over few binary inputs and with
- * few members (the same input named again doubles the values again).  Over-
- * matching (a dot in a comment) only skips an input; the file is otherwise
- * handed over untouched.
+ * few members (the same input named again doubles the values again).  A
+ * word is compared up to a NUL byte in it, and the members of a
+ * declaration are counted up to a ";" that is a word of its own, so a NUL
+ * byte can only make the harness see more keywords and more members than
+ * the reader does.  Over-matching (a dot in a comment, a NUL byte) only
+ * skips an input; the file is otherwise handed over untouched.
  *
  * Each run happens in a private directory made at start-up, because the
  * entry writes veltemp.out into the current directory.  After every run
@@ -119,8 +122,16 @@ bool next_number(text *t, long *value)
     return true;
 }
 
+/* Whether the word of n bytes at w may be read as keyword: its bytes up to
+   a NUL byte equal it.  A reader that compares C strings reads ".i<NUL> 30"
+   as 30 inputs; one that compares whole words does not.  The text before
+   the NUL covers both, since seeing a keyword that is not one only skips
+   an input. */
 bool word_is(const char *w, size_t n, const char *keyword)
 {
+    const void *nul = memchr(w, '\0', n);
+    if (nul != nullptr)
+        n = (size_t)((const char *)nul - w);
     return strlen(keyword) == n && memcmp(w, keyword, n) == 0;
 }
 

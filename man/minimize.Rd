@@ -6,7 +6,7 @@
 \usage{
 minimize(
   x,
-  mode = c("velmin", "primes", "qm", "multi-full", "multi-min", "echo"),
+  mode = c("velmin", "primes", "qm", "multi-full", "multi-min", "all-min", "echo"),
   exact = FALSE,
   verbose = FALSE,
   outputs = NULL,
@@ -15,7 +15,8 @@ minimize(
   on = NULL,
   dc = NULL,
   inputs = NULL,
-  time_limit = Inf
+  time_limit = Inf,
+  max_solutions = 1000
 )
 }
 \arguments{
@@ -27,10 +28,11 @@ table as a data frame or matrix. Leave it out when giving minterms.}
 \item{exact}{if \code{TRUE}, the exact modes use exact covering, and mode
 \code{"velmin"} improves its heuristic cover to a proven minimum where it
 can within \code{time_limit}: the exact covering of all primes, started from
-the heuristic cover, replaces it when smaller.}
+the heuristic cover, replaces it when smaller (the options
+\code{exact_cover} and, in mode \code{"velmin"}, \code{prove_minimum}).}
 
 \item{verbose}{if \code{TRUE}, the minimizer's summary, trace and timing lines
-are shown as the run goes.}
+are shown as the run goes (the option \code{verbose}).}
 
 \item{outputs}{for a truth table, its output columns (names or
 positions); by default the last column. With minterms, the name of the
@@ -59,7 +61,11 @@ top of the limit): the heuristic loop's cover, cut short; in the exact
 modes the search's best cover with its lower bound, or the heuristic
 loop's cover when the primes or their table did not finish. The \code{cost}
 table says it is not proven. A run stopped before it has any answer
-ends with an error.}
+ends with an error (the option
+\code{time_limit}).}
+
+\item{max_solutions}{for mode \code{"all-min"}, the most minimum covers to
+list: a whole number from 1 to 1e9 (the option \code{max_solutions}).}
 }
 \value{
 An object of class \code{velmin_result}: a list with \code{mode},
@@ -69,10 +75,16 @@ with one row per solution, see \code{\link[=pla_cost]{pla_cost()}}, and the colu
 TRUE for a proven minimum number of cubes, FALSE when not proven, NA
 where no search was made, as in \code{"primes"} and \code{"echo"}, and
 \code{lower_bound}, the number of cubes no cover can go below, NA without
-a search), \code{input} (the function as
+a search), \code{stats} (the exact covering's \code{cover_searches},
+\code{cover_nodes} and \code{root_bound}, the lower bound at the root of the first
+search, NA without one; with \code{verbose = TRUE} also the seconds of each
+timed step, \code{phases}, and of the whole run, \code{seconds}), \code{input} (the
+function as
 read, a \code{pla}: for a truth table or \code{pla} object the one given, for a
 file or text as \code{\link[=read_pla]{read_pla()}} reads it, for \code{"echo"} the echo),
-\code{console} (the lines printed) and \code{form} (\code{"sop"} or \code{"pos"}).
+\code{console} (the lines printed) and \code{form} (\code{"sop"} or \code{"pos"}); for
+\code{"all-min"} also \code{complete} (TRUE when the solutions are every minimum
+cover) and \code{count} (how many there are).
 }
 \description{
 Runs the compiled minimizer on a function given as a PLA file, PLA text,
@@ -82,11 +94,33 @@ solutions as \code{pla} objects.
 \details{
 The modes are \code{"velmin"} (heuristic minimization), \code{"primes"} (all prime
 implicants, in three groups: relatively essential, partially redundant
-and totally redundant), \code{"qm"} (an exact minimum), \code{"multi-full"} and
-\code{"multi-min"} (exact minima, up to 50 distinct minimal solutions;
-\code{"multi-full"} grows the essential primes too) and \code{"echo"} (the
-function as read, with its ON-set, don't-care set and OFF-set). \code{mode}
-must be one of these names, written out in full.
+and totally redundant), \code{"qm"} (an exact minimum), \code{"multi-min"} and
+\code{"multi-full"} (an exact minimum, then up to 49 further solutions, each
+a cover of what is left once the primes of the earlier solutions are
+taken out: distinct, but not necessarily minimum, and not every minimum
+cover; \code{"multi-full"} keeps the primes found necessary in the later
+solutions), \code{"all-min"} (every minimum cover, see below) and \code{"echo"}
+(the function as read, with its ON-set, don't-care set and OFF-set).
+\code{mode} must be one of these names, written out in full.
+
+Mode \code{"all-min"} lists every cover of the function with the fewest cubes,
+whatever their literals, always with exact covering; the essential
+primes are in each. The covers are sorted by their literals as
+\code{\link[=pla_cost]{pla_cost()}} counts them, fewest first, then in a fixed order of their
+primes, so the same input always gives the same list. At most
+\code{max_solutions} are listed: the result's \code{complete} says whether the
+list holds every minimum cover, and \code{count} how many it holds.
+\code{time_limit} covers the whole listing: when it ends the list, the covers
+found so far come back (each a verified minimum cover) with \code{complete = FALSE}; when it cut the search for the minimum itself, the best cover
+found is the only one, and the \code{cost} table says it is not proven. With
+several outputs or multiple-valued inputs every cover goes through the
+sparse post-pass, which may take outputs or values off a cube, as in the
+other exact modes; covers it makes the same are listed once, so that
+with several outputs the list can be shorter than \code{max_solutions} even
+when more minimum covers exist (\code{max_solutions} counts the covers found,
+before the post-pass).
+\link[=summary.velmin_result]{summary()} shows the cubes in every minimum
+cover and those in some, and \link[=plot.velmin_result]{plot()} their chart.
 
 \code{x} is taken as a path when it is a single string without a line break,
 as PLA text when it is a longer character vector (lines, as from
@@ -106,21 +140,22 @@ With \code{form = "pos"} the complement of the function is minimized: its
 cubes are the sum terms of a product-of-sums form of the function, which
 \code{\link[=expressions]{expressions()}} writes out. \code{input} is then that complement.
 
-Each call runs in a temporary directory of its own, which is removed
-afterwards; the working directory and the environment variables
-\code{VEL_EXACT_COVER}, \code{VEL_PROVE_MINIMUM} (mode \code{"velmin"}),
-\code{VEL_TIME_LIMIT}, \code{VEL_REPORT_PROOF}, \code{VEL_VERBOSE_DEBUG} and
-\code{VEL_KEEP_MV} are set for the call from \code{exact}, \code{time_limit} and
-\code{verbose} and restored afterwards, also after an error. \code{VEL_KEEP_MV}
-makes the minimizer write its covers as found: a cube that holds several
-values of a multiple-valued input stays one cube.
+The call passes its options to the minimizer directly (see
+\code{\link[=velmin_options]{velmin_options()}}): the environment variables that \code{\link[=vel_main]{vel_main()}} and the
+command-line program read play no part, and neither the working
+directory nor any file but the input is touched. The covers come back as
+found: a cube that holds several values of a multiple-valued input stays
+one cube.
 
 What the minimizer prints becomes R conditions. Errors (an unreadable or
 malformed file, an input whose ON-set, don't-care set and OFF-set overlap
 or leave points unspecified, a solution that fails its verification)
 raise an error of class \code{velmin_error}, whose field \code{console} holds the
-printed lines. Warnings of the reader (ignored lines, repeated
-declarations) become warnings of class \code{velmin_warning}. With \code{verbose = TRUE} the summary, trace and timing lines are printed as the run goes,
+printed lines, \code{code} the minimizer's code of the message (such as
+\code{"read_o_before_i"} or \code{"sets_on_off_overlap"}) and \code{line} the input line
+it concerns, where there is one. Warnings of the reader (ignored lines, repeated
+declarations) become warnings of class \code{velmin_warning}, with the same
+fields \code{code} and \code{line}. With \code{verbose = TRUE} the summary, trace and timing lines are printed as the run goes,
 followed by a line with the time of this call; they are then signalled
 as conditions of class \code{velmin_message}, which calling handlers (such as
 \code{\link[=suppressMessages]{suppressMessages()}} or \code{\link[=withCallingHandlers]{withCallingHandlers()}}) receive but which are not
@@ -148,6 +183,12 @@ adder <- system.file("extdata", "adder2.pla", package = "velmin")
 minimize(adder, mode = "qm")$cost
 
 minimize(c(".i 2", ".o 1", "11 1", "10 1", ".e"))$solutions[[1]]
+
+# every minimum cover, and what they share
+all <- minimize(on = c(0, 3, 5, 7, 8, 9, 11, 12), inputs = c("a", "b", "c", "d"),
+                mode = "all-min")
+all
+summary(all)
 }
 \seealso{
 \code{\link[=expressions]{expressions()}}, \code{\link[=plot.velmin_result]{plot.velmin_result()}}, \code{\link[=minimize_files]{minimize_files()}}.

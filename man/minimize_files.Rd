@@ -10,7 +10,7 @@ minimize_files(paths, ..., cl = NULL)
 \item{paths}{a character vector of PLA files.}
 
 \item{...}{arguments passed on to \code{\link[=minimize]{minimize()}}: \code{mode}, \code{exact},
-\code{verbose}, \code{form}, \code{time_limit}.}
+\code{verbose}, \code{form}, \code{time_limit}, \code{max_solutions}.}
 
 \item{cl}{\code{NULL} to use the \code{future} backend (or this session), or a
 cluster made by \code{\link[parallel:makeCluster]{parallel::makeCluster()}} or
@@ -19,7 +19,9 @@ cluster made by \code{\link[parallel:makeCluster]{parallel::makeCluster()}} or
 \value{
 A list with one element per path, in the order of \code{paths} and
 named by them: a \code{velmin_result}, or the condition of a file that
-failed.
+failed. Its attribute \code{"failed"} is a data frame of the files that
+failed, with the columns \code{file} (as in \code{paths}) and \code{message} (the
+reason); it has no rows when every file ran.
 }
 \description{
 Runs \code{\link[=minimize]{minimize()}} on every file of \code{paths}: through the \code{future}
@@ -38,7 +40,9 @@ by one as workers become free. Warnings and messages of each file are
 signalled again in this session, file by file in the order of \code{paths}.
 A file that fails does not stop the batch: its element of the result is
 the error condition (for the minimizer's errors of class
-\code{velmin_error}).
+\code{velmin_error}). When files failed, one warning of class
+\code{velmin_batch_warning} at the end names them with their reasons, and the
+attribute \code{"failed"} of the result lists them.
 
 Without \code{cl}, progress is reported through the \code{progressr} package when
 it is installed: one step per file, shown when the call is wrapped in
@@ -48,6 +52,7 @@ it is installed: one step per file, shown when the call is wrapped in
 files <- system.file("extdata", c("majority.pla", "adder2.pla"), package = "velmin")
 res <- minimize_files(files, mode = "qm")
 sapply(res, function(r) r$cost$cubes)
+attr(res, "failed")
 
 \donttest{
 if (requireNamespace("future", quietly = TRUE) &&

@@ -42,13 +42,15 @@ sizes, the type and the cost.
 \code{as.data.frame()} gives one row per cube and one column per input and
 output, in the form \code{\link[=as_pla]{as_pla()}} reads: a binary input or an output whose
 cells are all 0 or 1 (an output also don't care) is a numeric column,
-with \code{NA} for a don't care; a multiple-valued input whose cells each hold
-one value is a factor with the values as levels; any other column keeps
-the PLA notation as strings. The names of the outputs and, for the types
-\code{"fd"} and \code{"fr"}, the \code{unlisted} of \code{\link[=as_pla]{as_pla()}} are kept in attributes,
-so \code{as_pla(as.data.frame(p))} gives \code{p} back whenever \code{p} has type
-\code{"fd"} or \code{"fr"} and no multiple-valued input holds some but not all of
-its values in a cube.
+with \code{NA} for a don't care; any other binary input or output keeps the
+PLA notation as strings (\code{"-"}, and \code{"~"} for an output in no set). A
+multiple-valued input is a factor with its values as levels; a cube
+that holds several values of it gives one row per value, and a cube
+that holds no point (no value of an input, or \code{"?"}) gives no row. The
+names of the outputs and the type are kept in attributes, so
+\code{as_pla(as.data.frame(p))} gives a \code{pla} of the same type and the same
+function, and gives \code{p} itself back whenever every cube of \code{p} holds
+one value of each multiple-valued input.
 }
 \examples{
 maj <- read_pla(system.file("extdata", "majority.pla", package = "velmin"))

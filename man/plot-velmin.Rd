@@ -8,7 +8,14 @@
 \usage{
 \method{plot}{pla}(x, output = 1L, main = NULL, ...)
 
-\method{plot}{velmin_result}(x, output = 1L, solution = 1L, main = NULL, ...)
+\method{plot}{velmin_result}(
+  x,
+  output = 1L,
+  solution = 1L,
+  main = NULL,
+  chart = x$mode == "all-min",
+  ...
+)
 }
 \arguments{
 \item{x}{a \code{pla} object or a \code{velmin_result}.}
@@ -20,6 +27,9 @@
 \item{...}{unused.}
 
 \item{solution}{for a \code{velmin_result}, which solution's cubes to draw.}
+
+\item{chart}{for a result of mode \code{"all-min"}, \code{TRUE} for the chart of
+the cubes of its minimum covers, \code{FALSE} for the Karnaugh map of one.}
 }
 \value{
 \code{x}, invisibly.
@@ -33,18 +43,38 @@ cover is a coloured rectangle, named in the legend by its product. A
 cube that wraps around an edge of the map is drawn in pieces, left open
 where they continue across the edge. On maps with three inputs along an
 axis, a thick line marks the axis of reflection: cells at equal distance
-on either side of it are neighbours too.
+on either side of it are neighbours too. The map fills the device, the
+legend beside it.
 }
 \details{
 For a \code{velmin_result}, the map shows the function as read (\code{x$input})
-with the cubes of the chosen solution. For a result of mode \code{"primes"},
-\code{plot()} draws the prime implicant chart instead: one row per prime
-(relatively essential, partially redundant and totally redundant primes
-in their colours), one column per point of the ON-set that is not a
-don't care (per output when there are several), a dot where the prime
-covers the point, and a ring around the dot when the prime is the only
-one that covers it. Points are numbered from 0 with the first input as
-the most significant digit.
+with the cubes of the chosen solution. A solution taken out of a result
+(\code{x$solutions[[1]]}) remembers the don't cares of its function, so its
+map is the same. For a result of \code{minimize(x, form = "pos")} the map
+shows the function itself, not the complement that was minimized: the
+cubes of the solution lie on its zeros, and the legend names each by
+the sum term it stands for.
+
+For a result of mode \code{"primes"}, \code{plot()} draws the prime implicant chart
+instead: one row per prime (relatively essential, partially redundant
+and totally redundant primes in their colours), one column per point of
+the ON-set that is not a don't care (per output when there are several),
+a dot where the prime covers the point, and a ring around the dot when
+the prime is the only one that covers it. Points are numbered from 0
+with the first input as the most significant digit.
+
+For a result of mode \code{"all-min"}, \code{plot()} draws the same chart for the
+cubes of its minimum covers: the cubes found in every minimum cover
+first, in bold and a colour of their own, then those found in some of
+them. With \code{chart = FALSE} it draws the Karnaugh map of \code{solution}
+instead.
+
+The user coordinates stay those of the picture, for marks added with
+\code{\link[graphics:rect]{graphics::rect()}}, \code{\link[graphics:text]{graphics::text()}} and the like: on a map of \code{nr}
+rows and \code{nc} columns the cell in row i and column j (counted from the
+top left) spans \code{j - 1} to \code{j} across and \code{nr - i} to \code{nr - i + 1} up; on
+a chart of \code{np} primes and \code{nm} points, the cell of prime i and point j
+spans \code{j - 1} to \code{j} and \code{np - i} to \code{np - i + 1}.
 }
 \examples{
 res <- minimize(system.file("extdata", "adder2.pla", package = "velmin"))

@@ -10,8 +10,10 @@ vel_main(mode, path)
 \item{mode}{the mode, a single string: \code{"velmin"} (heuristic
 minimization), \code{"primes"} (all prime implicants, split into essential,
 partially and totally redundant ones), \code{"qm"} (exact minimization),
-\code{"multi-full"} and \code{"multi-min"} (exact minimization with further
-minimal solutions), \code{"echo"} (the input read back).}
+\code{"multi-full"} and \code{"multi-min"} (exact minimization with up to 49
+further solutions, each covering what is left once the primes of the
+earlier ones are taken out, not necessarily minimum), \code{"all-min"}
+(every minimum cover), \code{"echo"} (the input read back).}
 
 \item{path}{the path of the input file, a single string; \code{"~"} is
 expanded.}
@@ -36,7 +38,12 @@ objects instead.
 \details{
 \code{veltemp.out} starts with two comment lines, followed by one PLA per
 solution, with \verb{.solution N} lines between them when there are several
-(the mode \code{"primes"} always writes three).
+(the mode \code{"primes"} always writes three). Mode \code{"all-min"} writes a third
+comment line before the first solution, saying how complete its list is:
+\verb{# solutions: all N minimum covers}, \verb{# solutions: the first N minimum covers; more exist} (the cap \code{VEL_MAX_SOLUTIONS}, 1000 when unset, was
+reached), or, when \code{VEL_TIME_LIMIT} ended the list, \verb{# solutions: N minimum covers found before the time limit; the list may be incomplete}
+(\verb{# solutions: 1 cover of K cubes found before the time limit; the minimum is not proven (lower bound L); the list may be incomplete} when
+it cut the search for the minimum itself).
 
 Setting the environment variable \code{VEL_VERBOSE_DEBUG} (to any value)
 turns on the summary, trace and timing output; setting \code{VEL_EXACT_COVER}

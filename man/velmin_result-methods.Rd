@@ -37,6 +37,23 @@ same text as lines. \code{summary()} gives the mode, the form and the cost
 table. \code{length()} is the number of solutions.
 }
 \details{
+The solutions of a function of 1 to 6 inputs, all binary, carry the
+function's don't cares in the attribute \code{"dc"} (a logical matrix with one
+row per input point, the first input the most significant digit of the
+point's number, and one column per output) and, for \code{form = "pos"}, the
+attribute \code{"form"}, so that \code{\link[=plot]{plot()}} of a solution alone draws the map
+that \code{plot()} of the result draws.
+
+For a result of mode \code{"all-min"}, \code{print()} and \code{summary()} also say
+whether the list holds every minimum cover (\code{complete}) and how many it
+holds (\code{count}), and \code{summary()} shows the cubes found in every minimum
+cover (those every explanation of the data needs), the cubes found in
+some of them, and how many covers have the fewest literals (as
+\code{\link[=pla_cost]{pla_cost()}} counts them; the list is sorted by them). Its fields
+\code{in_every_minimum_cover} and \code{in_some_minimum_covers} (in \verb{$allmin}) are
+\code{pla} objects of those cubes, \code{fewest_literals} and \code{with_fewest} the
+counts.
+
 \code{as.data.frame()} gives a tidy table of the cubes of all solutions, one
 row per cube: \code{solution} (its number, or its group for \code{"primes"}),
 \code{cube} (its number within the solution), one column per output (1 where

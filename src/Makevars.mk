@@ -29,7 +29,10 @@ VEL_SOURCES = \
     cube/set.cpp \
     cube/sort.cpp \
     cube/unravel.cpp \
+    entry/typed.cpp \
     entry/vel_main.cpp \
+    exact/allmin.cpp \
+    exact/cover_list.cpp \
     exact/exact.cpp \
     exact/primes.cpp \
     heuristic/essential.cpp \
@@ -50,6 +53,7 @@ VEL_SOURCES = \
     host/message.cpp \
     host/stream.cpp \
     host/system.cpp \
+    host/value.cpp \
     pla/check.cpp \
     pla/cubeline.cpp \
     pla/cubetext.cpp \

@@ -6,7 +6,9 @@
  * "velmin --help" prints the usage, the modes and the environment
  * variables the entry reads.
  * Exits 0 after a run that wrote its result with nothing failing, 1 after
- * every other run, and 2 on a usage error.
+ * every other run, and 2 on a usage error: wrong arguments, or a mode the
+ * entry does not know, which the usage line follows on standard error
+ * after the entry's own message.
  *
  * SIGINT (Ctrl-C) asks the run to stop: it unwinds as a failed run does,
  * with "velmin: interrupted", leaving an earlier veltemp.out as it was.
@@ -45,8 +47,14 @@ static const char help_text[] =
     "  primes      all prime implicants, in three solutions: relatively\n"
     "              essential, partially redundant, totally redundant\n"
     "  qm          exact minimization: a minimum selection of primes\n"
-    "  multi-min   as qm, then up to 49 further distinct minimal solutions\n"
+    "  multi-min   as qm, then up to 49 further solutions, each a cover of\n"
+    "              what is left once the primes of the earlier ones are taken\n"
+    "              out: distinct, not necessarily minimum, and not every\n"
+    "              minimum cover (all-min lists those)\n"
     "  multi-full  as multi-min, primes found necessary kept in later solutions\n"
+    "  all-min     every minimum cover (fewest cubes), with exact covering, the\n"
+    "              fewest literals first, up to VEL_MAX_SOLUTIONS; a line\n"
+    "              \"# solutions: ...\" says whether the list is complete\n"
     "  echo        the input read, checked and written back with its ON-set,\n"
     "              don't-care set and OFF-set\n"
     "\n"
@@ -109,6 +117,17 @@ static void print_option_rows(void)
     }
 }
 
+/* The modes of the entry, as the help text lists them. */
+static const char *const modes[] = {"velmin", "primes", "qm", "multi-min", "multi-full", "all-min", "echo"};
+
+static int is_mode(const char *name)
+{
+    for (const char *mode : modes)
+        if (strcmp(name, mode) == 0)
+            return 1;
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     if (argc == 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
@@ -131,5 +150,12 @@ int main(int argc, char **argv)
         std::signal(SIGINT, SIG_DFL);
         std::raise(SIGINT);
     }
-    return (vel_last_status() & VEL_STATUS_FAILED) != 0 ? 1 : 0;
+    if ((vel_last_status() & VEL_STATUS_FAILED) == 0)
+        return 0;
+    if (!is_mode(argv[1])) {
+        fflush(stdout);
+        fprintf(stderr, "usage: velmin MODE FILE (velmin --help lists the modes)\n");
+        return 2;
+    }
+    return 1;
 }

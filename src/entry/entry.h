@@ -23,4 +23,12 @@ extern "C" void vel_main(char **mode, char **path);
 enum { VEL_STATUS_WROTE = 1, VEL_STATUS_FAILED = 2 };
 int vel_last_status(void);
 
+/* The typed entry (typed.cpp): one run with its arguments and results as
+   host values (see typed.cpp for both); the caller frees the result. */
+struct host_value;
+host_value *vel_run_typed(const host_value *args);
+/* The option table as host values: name, kind, default, min, max,
+   variable, description. */
+host_value *vel_option_table(const host_value *args);
+
 #endif

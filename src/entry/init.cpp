@@ -2,8 +2,10 @@
  * init.cpp -- the routines R may call through .C, registered when the
  * package loads.
  *
- * vel_main is the package's one entry; vel_run_status tells what its last
- * call achieved, which its R wrapper returns.  vel_alloc_outstanding reports the
+ * vel_main is the package's specified entry; vel_run_status tells what its
+ * last call achieved, which its R wrapper returns.  vel_run is the typed
+ * entry through .Call, which minimize() and read_pla() use, and
+ * vel_options gives the option table.  vel_alloc_outstanding reports the
  * host layer's count of live blocks, so that the tests can check that every
  * call, finished or failed, releases what it allocated.  The R side of the
  * registration is the host layer's; this table only names the routines.
@@ -42,7 +44,10 @@ static const host_routine c_routines[] = {
 
 struct _DllInfo;
 
+static const host_call_routine call_routines[] = {
+    {"vel_run", vel_run_typed}, {"vel_options", vel_option_table}, {0, 0}};
+
 extern "C" void R_init_velmin(struct _DllInfo *dll)
 {
-    host_register_routines(dll, c_routines);
+    host_register_routines(dll, c_routines, call_routines);
 }

@@ -37,10 +37,12 @@
  * status.
  */
 #include "entry.h"
+#include "run.h"
 
 #include <csetjmp>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -73,6 +75,7 @@ static void vel_reset_state(void)
     cube_forget();
     complement_forget();
     run_forget();
+    typed_forget();
 }
 
 static int last_status;
@@ -90,31 +93,44 @@ static void unwind_run(void)
     vel_reset_state();
 }
 
-/* A run: the record read, the copy of its ON-set the results are verified
-   against, the sets the writer writes, and the start times (processor
-   time for the trace, the wall clock for the time limit). */
-struct run_state {
-    PLA *pla;
-    set_family *saved_on_set;
-    int output_type;
-    int must_verify;
-    int64_t start;
-    int64_t wall_start;
-    /* Proof lines: whether to write them, whether a lower bound was sought
-       (proof then holds it), the cubes of every solution as found, before
-       unravelling, and what the run's limit made of the answer (null:
-       nothing the proof line need say). */
-    int report_proof;
-    int searched;
-    exact_proof proof;
-    int *found_cubes;
-    const char *limit_note;
-    const char *limit_name; /* "time" or "work", for the note */
-};
+/* The options of a typed request: each named string sets the option of
+   that name; a missing value leaves it at its default. */
+static int read_typed_options(const host_value *options)
+{
+    for (int i = 0; options != 0 && i < options->length; i++) {
+        const char *name = options->names ? options->names[i] : 0;
+        const host_value *v = options->items[i];
+        int index = name != 0 ? run_option_index(name) : -1;
+        if (index < 0) {
+            vel_message(MSG_OPTION_UNKNOWN, 0, "Unknown option name %s\n", name ? name : "(none)");
+            return 0;
+        }
+        if (v->kind != HV_STRING || v->length != 1) {
+            vel_message(MSG_OPTION_BAD_VALUE, 0, "option %s needs one value\n", name);
+            return 0;
+        }
+        if (v->strings[0] != 0 && !run_set_option(vel_run, index, v->strings[0]))
+            return 0;
+    }
+    return 1;
+}
+
+/* The option that turns on the trace, before any other is read. */
+static void read_verbose(const run_request *req)
+{
+    if (req->options == 0) {
+        run_read_variable(vel_run, OPTION_verbose);
+        return;
+    }
+    const host_value *v = hv_get(req->options, option_table[OPTION_verbose].field);
+    if (v != 0 && v->kind == HV_STRING && v->length == 1 && v->strings[0] != 0)
+        run_set_option(vel_run, OPTION_verbose, v->strings[0]);
+}
 
 /* Start from nothing: the remains of an aborted call released, every
-   option at its default and then as the environment sets it.  Returns 0
-   after the message when a variable's value is refused. */
+   option at its default and then as the request sets it (the environment,
+   or its typed options).  Returns 0 after the message when a value is
+   refused. */
 static int begin_run(run_state *run)
 {
     vel_close_open_streams();
@@ -126,28 +142,38 @@ static int begin_run(run_state *run)
     run_defaults(vel_run);
     vel_run->start = run->start;
     /* The banner comes before anything an option may have to say. */
-    run_read_variable(vel_run, OPTION_verbose);
+    read_verbose(run->request);
     if (vel_run->verbose)
         vel_printf("# %s\n", banner);
-    int ok = run_read_environment(vel_run);
+    int ok = run->request->options != 0 ? read_typed_options(run->request->options)
+                                         : run_read_environment(vel_run);
     run_derive_flags(vel_run);
     return ok;
 }
 
-static char *copy_string(const char *s)
+/* The complement of the function read: its ON-set and OFF-set exchanged.
+   Returns 0 after a message when the OFF-set was too large to build. */
+static int complement_record(PLA *P)
 {
-    size_t n = strlen(s) + 1;
-    char *t = VEL_ALLOC(char, n);
-    memcpy(t, s, n);
-    return t;
+    if (P->off_set_omitted) {
+        vel_message(MSG_COMPLEMENT_TOO_LARGE, 0, "%s\n", vel_message_text(MSG_COMPLEMENT_TOO_LARGE));
+        return 0;
+    }
+    set_family *on = P->on_set;
+    P->on_set = P->off_set;
+    P->off_set = on;
+    return 1;
 }
 
 /* Read and check the input.  Returns 0 when the run ends here (the file
    could not be opened or processed, or its sets are inconsistent). */
-static int read_input(run_state *run, const char *path)
+static int read_input(run_state *run)
 {
-    int not_regular;
-    FILE *fp = vel_fopen_input(path, &not_regular);
+    const run_request *req = run->request;
+    const char *path = req->path != 0 ? req->path : "the PLA text";
+    int not_regular = 0;
+    FILE *fp = req->path != 0 ? vel_fopen_input(path, &not_regular)
+                              : vel_fopen_text(req->text, req->text_length);
     if (fp == 0) {
         if (not_regular)
             vel_message(MSG_INPUT_NOT_REGULAR, 0, "Unable to open %s: not a regular file\n", path);
@@ -160,12 +186,16 @@ static int read_input(run_state *run, const char *path)
         vel_fclose(fp);
         return 0;
     }
-    run->pla->file_name = copy_string(path);
+    run->pla->file_name = pla_strdup(path);
     vel_fclose(fp);
     if (check_consistency(run->pla, 0) != 0)
         return 0;
+    if (req->complement && !complement_record(run->pla))
+        return 0;
     if (vel_run->summary || vel_run->trace)
         PLA_summary(run->pla);
+    if (req->want_sets)
+        typed_take_sets(run);
     return 1;
 }
 
@@ -226,25 +256,28 @@ static void set_deadline(run_state *run)
     vel_limit_arm(vel_run->deadline, vel_run->work_limit);
 }
 
-/* The exact modes; under a limit the heuristic loop's cover comes first,
-   and without it there is no answer. */
-static void run_exact(run_state *run, int max_extra_solutions, int grow_essentials)
+/* Under a limit, the heuristic loop's cover, which the exact modes start
+   from and fall back to; without it there is no answer. */
+static void make_heuristic_cover(run_state *run)
 {
     PLA *P = run->pla;
-    int exact_cover = vel_run->exact_cover;
     run->proof.heuristic = 0;
-    if (vel_limit_armed()) {
-        int cut;
-        run->proof.heuristic = exact_heuristic_cover(P->on_set, P->dc_set, off_set_of(P), &cut);
-        if (cut)
-            vel_limit_stop();
-    }
-    set_family *result = minimize_exact(P->on_set, P->dc_set, off_set_of(P), exact_cover,
-                                        max_extra_solutions, grow_essentials, &run->proof);
+    if (!vel_limit_armed())
+        return;
+    int cut;
+    run->proof.heuristic = exact_heuristic_cover(P->on_set, P->dc_set, off_set_of(P), &cut);
+    if (cut)
+        vel_limit_stop();
+}
+
+/* After an exact mode: the heuristic cover given back, and the note when
+   the answer is that cover. */
+static void end_exact(run_state *run, set_family *result)
+{
+    PLA *P = run->pla;
     if (run->proof.heuristic)
         sf_free(run->proof.heuristic);
     run->proof.heuristic = 0;
-    run->searched = exact_cover && !run->proof.fell_back;
     if (run->proof.fell_back) {
         vel_message(MSG_TIME_LIMIT_FALLBACK, 0,
                     "%s limit reached before the primes and their table were done: the cover is "
@@ -254,6 +287,30 @@ static void run_exact(run_state *run, int max_extra_solutions, int grow_essentia
     }
     sf_free(P->on_set);
     P->on_set = result;
+}
+
+static void run_exact(run_state *run, int max_extra_solutions, int grow_essentials)
+{
+    PLA *P = run->pla;
+    int exact_cover = vel_run->exact_cover;
+    make_heuristic_cover(run);
+    set_family *result = minimize_exact(P->on_set, P->dc_set, off_set_of(P), exact_cover,
+                                        max_extra_solutions, grow_essentials, &run->proof);
+    run->searched = exact_cover && !run->proof.fell_back;
+    end_exact(run, result);
+}
+
+/* "all-min": every minimum cover, always with the exact search. */
+static void run_all_min(run_state *run)
+{
+    PLA *P = run->pla;
+    run->all_min = 1;
+    run->listing.max_solutions = (int)vel_run->max_solutions;
+    make_heuristic_cover(run);
+    set_family *result =
+        minimize_all_min(P->on_set, P->dc_set, off_set_of(P), &run->proof, &run->listing);
+    run->searched = !run->proof.fell_back;
+    end_exact(run, result);
 }
 
 /* "velmin", and with "VEL_PROVE_MINIMUM" the exact search over the primes
@@ -298,17 +355,26 @@ static void count_found_cubes(run_state *run)
 }
 
 /* The proof line of solution i: a minimum when its cubes meet the lower
-   bound, else the best found with the bound; none without a search, and
-   then what the run's limit made of the answer, if anything. */
+   bound, else the best found with the bound; none without a search. */
+int run_solution_proof(const run_state *run, int i)
+{
+    if (!run->searched)
+        return -1;
+    return run->found_cubes[i] <= run->proof.lower_bound ? 1 : 0;
+}
+
+/* The line says, after a search, what the proof is; without one, what
+   the run's limit made of the answer, if anything. */
 static void write_proof_line(FILE *fp, const run_state *run, int i)
 {
     int cubes = run->found_cubes[i];
-    if (!run->searched && run->limit_note)
+    int proof = run_solution_proof(run, i);
+    if (proof < 0 && run->limit_note)
         fprintf(fp, "# proof: none, %d cubes, %s (%s limit)\n", cubes, run->limit_note,
                 run->limit_name);
-    else if (!run->searched)
+    else if (proof < 0)
         fprintf(fp, "# proof: none, %d cubes\n", cubes);
-    else if (cubes <= run->proof.lower_bound)
+    else if (proof > 0)
         fprintf(fp, "# proof: minimum, %d cubes\n", cubes);
     else
         fprintf(fp, "# proof: best found, %d cubes, lower bound %d\n", cubes,
@@ -338,6 +404,9 @@ static int run_mode(run_state *run, const char *mode)
     } else if (strcmp(mode, "multi-min") == 0) {
         run->saved_on_set = sf_save(P->on_set);
         run_exact(run, 49, 0);
+    } else if (strcmp(mode, "all-min") == 0) {
+        run->saved_on_set = sf_save(P->on_set);
+        run_all_min(run);
     } else if (strcmp(mode, "echo") == 0) {
         if (P->off_set_omitted && vel_limit_hit)
             vel_limit_stop();
@@ -355,6 +424,44 @@ static int run_mode(run_state *run, const char *mode)
     return 1;
 }
 
+static const char *plural(int n)
+{
+    return n == 1 ? "" : "s";
+}
+
+/* "time" or "work": the limit that cut the run (recorded before the limits
+   were disarmed). */
+static const char *cut_limit_name(const run_state *run)
+{
+    return run->limit_name != 0 ? run->limit_name : "time";
+}
+
+/* Mode "all-min": how complete its list is, after the header lines. */
+static void write_solutions_line(FILE *fp, const run_state *run)
+{
+    const allmin_status *L = &run->listing;
+    int n = L->count;
+    if (run->proof.fell_back)
+        fprintf(fp,
+                "# solutions: the heuristic loop's cover of %d cubes, as the %s limit came before "
+                "the primes and their table were done; the list may be incomplete\n",
+                run->found_cubes[0], run->limit_name);
+    else if (L->cut && run_solution_proof(run, 0) != 1)
+        fprintf(fp,
+                "# solutions: %d cover%s of %d cubes found before the %s limit; the minimum is "
+                "not proven (lower bound %d); the list may be incomplete\n",
+                n, plural(n), run->found_cubes[0], cut_limit_name(run), run->proof.lower_bound);
+    else if (L->cut)
+        fprintf(fp,
+                "# solutions: %d minimum cover%s found before the %s limit; the list may be "
+                "incomplete\n",
+                n, plural(n), cut_limit_name(run));
+    else if (L->more)
+        fprintf(fp, "# solutions: the first %d minimum cover%s; more exist\n", n, plural(n));
+    else
+        fprintf(fp, "# solutions: all %d minimum cover%s\n", n, plural(n));
+}
+
 static void report(run_state *run, const char *mode)
 {
     if (vel_run->trace)
@@ -363,21 +470,27 @@ static void report(run_state *run, const char *mode)
         print_trace(run->pla->on_set, mode, util_cpu_time() - run->start);
 }
 
-/* Write every solution of the chain that verifies.  A solution that does
-   not verify is reported and skipped; the later ones are still verified
-   and written, and the run ends with the failure message. */
+/* Write every solution of the chain that verifies, to veltemp.out or, for
+   a typed request, into its result.  A solution that does not verify is
+   reported and skipped; the later ones are still verified and written,
+   and the run ends with the failure message. */
 static void write_output(run_state *run, const char *mode)
 {
     PLA *P = run->pla;
     set_family *first = P->on_set;
-    FILE *fp = vel_fopen_replacing(output_name);
-    if (fp == 0) {
+    int typed = run->request->typed != 0;
+    FILE *fp = typed ? 0 : vel_fopen_replacing(output_name);
+    if (!typed && fp == 0) {
         vel_message(MSG_OUTPUT_OPEN, 0, "Unable to open %s\n", output_name);
         vel_message(MSG_OUTPUT_FAILED, 0, "Failed to write truth table for mode  %s\n", mode);
         return;
     }
-    fprintf(fp, "# Truth table generated by vel_R\n");
-    fprintf(fp, "# %s\n", banner);
+    if (!typed) {
+        fprintf(fp, "# Truth table generated by vel_R\n");
+        fprintf(fp, "# %s\n", banner);
+        if (run->all_min)
+            write_solutions_line(fp, run);
+    }
     int failed = 0;
     set_family *last_written = 0;
     int i = 0;
@@ -389,19 +502,23 @@ static void write_output(run_state *run, const char *mode)
             failed = 1;
             continue;
         }
+        P->on_set = F;
+        last_written = F;
+        if (typed) {
+            typed_take_solution(run, F, i);
+            continue;
+        }
         if (i > 0)
             fprintf(fp, ".solution %d\n", i);
         else if (F->next_family != 0)
             fprintf(fp, ".solution 0\n");
         if (run->report_proof)
             write_proof_line(fp, run, i);
-        P->on_set = F;
         fprint_pla(fp, P, run->output_type);
         fflush(fp);
-        last_written = F;
     }
     P->on_set = first;
-    if (vel_fcommit(fp) != 0)
+    if (!typed && vel_fcommit(fp) != 0)
         failed = 1;
     else
         last_status = VEL_STATUS_WROTE;
@@ -427,20 +544,18 @@ static void release_run(run_state *run)
 
 /* static: the state must survive the longjmp back into run_call's frame. */
 static run_state run;
-
-struct call_args {
-    const char *mode;
-    const char *path;
-    int64_t wall_start; /* the wall clock when the call began */
-};
+/* The wall clock when the call began, for the time limit. */
+static int64_t call_started;
 
 /* The mode has its answer: the limits are disarmed, so that nothing of
    the verification and the writing is cut, and the trace tells when the
    answer was ready and how much work it took. */
-static void end_limits(const run_state *run)
+static void end_limits(run_state *run)
 {
     if (!vel_limit_armed())
         return;
+    if (vel_limit_hit && run->limit_name == 0)
+        run->limit_name = vel_limit_hit == LIMIT_WORK ? "work" : "time";
     if (vel_run->trace)
         vel_printf("# LIMIT      \tanswer ready after %.3f sec elapsed and %lld units of work "
                    "(%s)\n",
@@ -453,7 +568,7 @@ static void end_limits(const run_state *run)
 
 static void run_call(void *data)
 {
-    const call_args *args = (const call_args *)data;
+    const run_request *req = (const run_request *)data;
     if (setjmp(ex_buf__) != 0) {
         vel_message(MSG_RUN_ABORTED, 0, "%s\n", vel_message_text(MSG_RUN_ABORTED));
         unwind_run();
@@ -461,18 +576,19 @@ static void run_call(void *data)
         return;
     }
     memset(&run, 0, sizeof run);
-    run.wall_start = args->wall_start;
+    run.request = req;
+    run.wall_start = call_started;
     vel_log_clear();
     last_status = VEL_STATUS_FAILED;
     int options_ok = begin_run(&run);
     set_deadline(&run);
-    if (options_ok && read_input(&run, args->path) && run_mode(&run, args->mode)) {
+    if (options_ok && read_input(&run) && run_mode(&run, req->mode)) {
         end_limits(&run);
         count_found_cubes(&run);
         if (vel_run->single_row_mv)
             unravel_srmv_PLA(run.pla, run.output_type);
-        report(&run, args->mode);
-        write_output(&run, args->mode);
+        report(&run, req->mode);
+        write_output(&run, req->mode);
     }
     vel_limit_disarm();
     release_run(&run);
@@ -485,9 +601,17 @@ static void abandon_call(void *)
     memset(&run, 0, sizeof run);
 }
 
+void run_entry(const run_request *request)
+{
+    call_started = vel_wall_time();
+    host_guard(run_call, abandon_call, (void *)request);
+    vel_interrupt_end();
+}
+
 extern "C" void vel_main(char **mode, char **path)
 {
-    call_args args = {mode[0], path[0], vel_wall_time()};
-    host_guard(run_call, abandon_call, &args);
-    vel_interrupt_end();
+    run_request request = {};
+    request.mode = mode[0];
+    request.path = path[0];
+    run_entry(&request);
 }

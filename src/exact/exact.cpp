@@ -74,16 +74,13 @@ static bool already_chained(set_family *first, set_family *S)
     return false;
 }
 
-/* A new cover of the primes in E followed by the primes of P that the
-   columns of chosen name, less those that joined E already (marked in
-   in_essentials). */
-static set_family *exact_solution(set_family *E, set_family *P, sparse_row *chosen,
-                                  const char *in_essentials)
+set_family *exact_solution(set_family *E, set_family *P, const sparse_row *chosen,
+                           const char *in_essentials)
 {
     set_family *S = sf_new(100, cube.num_parts);
     set p, last;
     FOREACH_SET(E, p, last) sf_addset(S, p);
-    for (sparse_element *e = chosen->first; e; e = e->next_in_row)
+    for (const sparse_element *e = chosen->first; e; e = e->next_in_row)
         if (!in_essentials[e->col]) sf_addset(S, GETSET(P, e->col));
     return S;
 }
@@ -116,8 +113,7 @@ sparse_row *exact_seed_cover(void *ctx)
     return cover;
 }
 
-/* The greedy solve of a table as a step the run's limit may cut: the
-   cover, or null when cut. */
+/* The greedy solve of a table as a step the run's limit may cut. */
 struct greedy_call {
     const sparse_matrix *table;
     sparse_row *cover;
@@ -129,16 +125,9 @@ static void greedy_step(void *data)
     c->cover = sm_minimum_cover(c->table, 1);
 }
 
-/* One solve of the table: greedy in heuristic mode (null when the run's
-   limit cuts it), else the exact search, which stops on its own at the
-   limit, warm-started from the greedy cover (when the table is not too
-   large for it) or from warm (when given) if smaller.  The first exact
-   solve sets proof's lower bound (n_essential cubes plus the table's
-   bound) and proven flag; a solve that the limit stopped sets stopped and
-   says so on the console. */
-static sparse_row *solve_table(const sparse_matrix *table, int heuristic, const sparse_row *warm,
-                               int n_essential, exact_proof *proof, int first_solve,
-                               exact_seed *seed = 0)
+sparse_row *exact_solve_table(const sparse_matrix *table, int heuristic, const sparse_row *warm,
+                              int n_essential, exact_proof *proof, int first_solve,
+                              exact_seed *seed)
 {
     if (heuristic) {
         greedy_call c = {table, 0};
@@ -172,61 +161,58 @@ static sparse_row *solve_table(const sparse_matrix *table, int heuristic, const 
     return cover;
 }
 
-/* The covering problem of F modulo D: all primes P, split into the
-   relatively essential E, the totally redundant Rt and the partially
-   redundant Rp with their positions in P, and the table over Rp; traced
-   or not. */
-struct exact_table {
+/* exact_table_build's step: its arguments, and the table it fills. */
+struct table_call {
+    exact_table *T;
     set_family *F, *D;
     int traced;
-    set_family *P, *E, *Rt, *Rp;
-    int *Rp_pos;
-    sparse_matrix *table;
 };
 
-static void table_trace(const exact_table *t, set_family *F, const char *name, int64_t start)
+static void table_step(void *data)
 {
-    if (t->traced)
-        exact_trace(F, name, start);
-}
-
-/* Build t's problem; a step the run's limit may cut. */
-static void build_table(void *data)
-{
-    exact_table *t = (exact_table *)data;
+    table_call *c = (table_call *)data;
+    exact_table *T = c->T;
     int64_t start = util_cpu_time();
-    t->P = primes_consensus(cube2list(t->F, t->D));
-    table_trace(t, t->P, "PRIMES     ", start);
+    T->P = primes_consensus(cube2list(c->F, c->D));
+    if (c->traced)
+        exact_trace(T->P, "PRIMES     ", start);
 
     start = util_cpu_time();
-    irred_split_cover(t->P, t->D, &t->E, &t->Rt, &t->Rp, 0, &t->Rp_pos);
-    table_trace(t, t->E, "ESSENTIALS ", start);
+    irred_split_cover(T->P, c->D, &T->E, &T->Rt, &T->Rp, 0, &T->Rp_pos);
+    if (c->traced)
+        exact_trace(T->E, "ESSENTIALS ", start);
 
     start = util_cpu_time();
-    t->table = irred_derive_table(t->D, t->E, t->Rp, t->Rp_pos);
-    table_trace(t, t->Rp, "PI-TABLE   ", start);
+    T->table = irred_derive_table(c->D, T->E, T->Rp, T->Rp_pos);
+    if (c->traced)
+        exact_trace(T->Rp, "PI-TABLE   ", start);
 }
 
-static void free_table(exact_table *t)
+int exact_table_build(exact_table *T, set_family *F, set_family *D, int traced)
 {
-    vel_free(t->Rp_pos);
-    sm_free(t->table);
-    sf_free(t->E);
-    sf_free(t->Rt);
-    sf_free(t->Rp);
-    sf_free(t->P);
+    table_call c = {T, F, D, traced};
+    return limit_step(table_step, &c);
 }
 
-/* The answer when the run's limit cut the primes or their table: a copy
-   of the heuristic loop's cover. */
-static set_family *fall_back(exact_proof *proof)
+void exact_table_free(exact_table *T)
 {
+    vel_free(T->Rp_pos);
+    sm_free(T->table);
+    sf_free(T->E);
+    sf_free(T->Rt);
+    sf_free(T->Rp);
+    sf_free(T->P);
+}
+
+set_family *exact_fall_back(exact_proof *proof)
+{
+    if (!proof->heuristic)
+        vel_limit_stop();
     proof->fell_back = 1;
     return sf_save(proof->heuristic);
 }
 
-/* The sparse post-pass of solution S (consumed) with D and R; under the
-   run's limit a step that the limit may cut, S then kept as it is. */
+/* make_sparse's step: a copy of the solution made sparse. */
 struct sparse_call {
     set_family *S, *D, *R;
 };
@@ -237,7 +223,7 @@ static void sparse_step(void *data)
     c->S = make_sparse(sf_save(c->S), c->D, c->R);
 }
 
-static set_family *sparse_solution(set_family *S, set_family *D, set_family *R)
+set_family *exact_sparse_solution(set_family *S, set_family *D, set_family *R)
 {
     if (!vel_limit_armed())
         return make_sparse(S, D, R);
@@ -258,20 +244,20 @@ set_family *minimize_exact(set_family *F, set_family *D, set_family *R, int exac
     proof->stopped = 0;
     proof->fell_back = 0;
 
-    exact_table t = {F, D, 1, 0, 0, 0, 0, 0, 0};
-    if (!limit_step(build_table, &t))
-        return fall_back(proof);
-    set_family *P = t.P, *E = t.E;
-    sparse_matrix *table = t.table;
+    exact_table T;
+    if (!exact_table_build(&T, F, D, 1))
+        return exact_fall_back(proof);
+    set_family *P = T.P, *E = T.E, *Rp = T.Rp;
+    int *Rp_pos = T.Rp_pos;
+    sparse_matrix *table = T.table;
     proof->lower_bound = E->count;
-    proof->proven = !heuristic;
 
     int64_t start = util_cpu_time();
-    exact_seed seed = {F, D, R, E, t.Rp, t.Rp_pos, table, proof->heuristic};
-    sparse_row *cover = solve_table(table, heuristic, 0, E->count, proof, 1, R ? &seed : 0);
+    exact_seed seed = {F, D, R, E, Rp, Rp_pos, table, proof->heuristic};
+    sparse_row *cover = exact_solve_table(table, heuristic, 0, E->count, proof, 1, R ? &seed : 0);
     if (!cover) {
-        free_table(&t);
-        return fall_back(proof);
+        exact_table_free(&T);
+        return exact_fall_back(proof);
     }
     exact_trace(P, "MINCOV     ", start);
 
@@ -305,7 +291,7 @@ set_family *minimize_exact(set_family *F, set_family *D, set_family *R, int exac
         cover = 0;
         if (!last_pass) {
             start = util_cpu_time();
-            cover = solve_table(table, heuristic, 0, E->count, proof, 0);
+            cover = exact_solve_table(table, heuristic, 0, E->count, proof, 0, 0);
             if (cover)
                 exact_trace(P, "MINCOV    ", start);
         }
@@ -316,7 +302,7 @@ set_family *minimize_exact(set_family *F, set_family *D, set_family *R, int exac
 
         set_family *S = exact_solution(E, P, prev, in_essentials);
         if (R && !vel_run->skip_make_sparse)
-            S = sparse_solution(S, D, R);
+            S = exact_sparse_solution(S, D, R);
         if (!first) {
             first = last = S;
         } else if (already_chained(first, S)) {
@@ -349,7 +335,7 @@ set_family *minimize_exact(set_family *F, set_family *D, set_family *R, int exac
     if (prev)
         sm_row_free(prev);
     sm_row_free(cover);
-    free_table(&t);
+    exact_table_free(&T);
     return first;
 }
 
@@ -385,20 +371,18 @@ set_family *minimize_from_cover(set_family *H, set_family *F, set_family *D, set
 {
     proof->stopped = 0;
     proof->fell_back = 0;
-    exact_table t = {F, D, 0, 0, 0, 0, 0, 0, 0};
-    if (!limit_step(build_table, &t)) {
+    exact_table T;
+    if (!exact_table_build(&T, F, D, 0)) {
         proof->fell_back = 1;
         return H;
     }
-    set_family *P = t.P, *E = t.E;
-    sparse_matrix *table = t.table;
-    sparse_row *warm = columns_of_cover(H, E, t.Rp, t.Rp_pos, table);
-    sparse_row *cover = solve_table(table, 0, warm, E->count, proof, 1);
+    sparse_row *warm = columns_of_cover(H, T.E, T.Rp, T.Rp_pos, T.table);
+    sparse_row *cover = exact_solve_table(T.table, 0, warm, T.E->count, proof, 1, 0);
 
-    char *in_essentials = VEL_ALLOC(char, P->count + 1);
-    set_family *S = exact_solution(E, P, cover, in_essentials);
+    char *in_essentials = VEL_ALLOC(char, T.P->count + 1);
+    set_family *S = exact_solution(T.E, T.P, cover, in_essentials);
     if (R && !vel_run->skip_make_sparse)
-        S = sparse_solution(S, D, R);
+        S = exact_sparse_solution(S, D, R);
     if (S->count < H->count) {
         sf_free(H);
         H = S;
@@ -410,6 +394,6 @@ set_family *minimize_from_cover(set_family *H, set_family *F, set_family *D, set
     if (warm)
         sm_row_free(warm);
     sm_row_free(cover);
-    free_table(&t);
+    exact_table_free(&T);
     return H;
 }

@@ -165,13 +165,22 @@ FILE *vel_fopen(const char *path, const char *mode);
    blocks: a FIFO, a terminal or a device is refused, with *not_regular set
    to 1 (0 for every other failure). */
 FILE *vel_fopen_input(const char *path, int *not_regular);
+/* The n bytes at text as a stream to read, registered like a file. */
+FILE *vel_fopen_text(const char *text, size_t n);
 /* A new file for writing under a temporary name unique to this writer, in
-   the directory of target; vel_fcommit puts it in place of target. */
+   the directory of target; vel_fcommit puts it in place of target.  While
+   it is open, SIGXFSZ is ignored, so that a write past the file size limit
+   fails (EFBIG) instead of ending the process. */
 FILE *vel_fopen_replacing(const char *target);
 /* Closes a stream of vel_fopen_replacing and renames it over its target.
    Returns 0 when the whole file is in place; otherwise the temporary file
    is removed, target is left as it was, and the result is nonzero. */
 int vel_fcommit(FILE *fp);
+/* The system's reason (an errno value) why the latest output of
+   vel_fopen_replacing could not be opened, written or put in place; 0 when
+   it was put in place, or when the registry itself refused it (every slot
+   taken). */
+int vel_last_write_errno(void);
 /* Closes fp, registered or not; null is ignored.  An output of
    vel_fopen_replacing closed so is removed. */
 void vel_fclose(FILE *fp);
@@ -194,6 +203,15 @@ struct host_routine {
     int arg_count;
     const int *arg_types;
 };
-void host_register_routines(void *dll, const host_routine *routines);
+/* Routines R may call through .Call: each takes its arguments as one
+   list (a host value) and returns a host value, which the host turns into
+   an R object and frees. */
+struct host_value;
+struct host_call_routine {
+    const char *name;
+    host_value *(*fn)(const host_value *args);
+};
+void host_register_routines(void *dll, const host_routine *routines,
+                            const host_call_routine *calls);
 
 #endif

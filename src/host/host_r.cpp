@@ -38,6 +38,7 @@
 
 #include "host.h"
 #include "host_raw.h"
+#include "value.h"
 
 void *host_raw_calloc(size_t bytes)
 {
@@ -165,9 +166,154 @@ void host_raw_interrupt_resume(void)
     UNPROTECT(5);
 }
 
-/* R copies the definitions it is given, so the table built here may go
+/* ---- typed values and .Call ---------------------------------------- */
+
+/* An R object as a host value: lists (with names), character, logical,
+   integer and double vectors; anything else, and NULL, as null. */
+static host_value *value_of_r(SEXP x)
+{
+    int n = Rf_length(x);
+    host_value *v = 0;
+    switch (TYPEOF(x)) {
+    case VECSXP: {
+        v = hv_list(n);
+        SEXP names = Rf_getAttrib(x, R_NamesSymbol);
+        for (int i = 0; i < n; i++) {
+            const char *name =
+                names != R_NilValue ? CHAR(STRING_ELT(names, i)) : (const char *)0;
+            hv_set(v, i, name, value_of_r(VECTOR_ELT(x, i)));
+        }
+        break;
+    }
+    case STRSXP:
+        v = hv_strings(n);
+        for (int i = 0; i < n; i++)
+            if (STRING_ELT(x, i) != NA_STRING)
+                hv_set_string(v, i, Rf_translateChar(STRING_ELT(x, i)));
+        break;
+    case LGLSXP:
+        v = hv_logicals(n);
+        for (int i = 0; i < n; i++)
+            v->ints[i] = LOGICAL(x)[i] == NA_LOGICAL ? HV_NA : LOGICAL(x)[i];
+        break;
+    case INTSXP:
+        v = hv_ints(n);
+        for (int i = 0; i < n; i++)
+            v->ints[i] = INTEGER(x)[i] == NA_INTEGER ? HV_NA : INTEGER(x)[i];
+        break;
+    case REALSXP:
+        v = hv_reals(n);
+        for (int i = 0; i < n; i++)
+            v->reals[i] = REAL(x)[i];
+        break;
+    default:
+        break;
+    }
+    return v;
+}
+
+/* A host value as a new R object (unprotected; the caller protects it). */
+static SEXP r_of_value(const host_value *v)
+{
+    if (v == 0)
+        return R_NilValue;
+    SEXP x = R_NilValue;
+    switch (v->kind) {
+    case HV_LIST: {
+        x = PROTECT(Rf_allocVector(VECSXP, v->length));
+        SEXP names = PROTECT(Rf_allocVector(STRSXP, v->length));
+        int named = 0;
+        for (int i = 0; i < v->length; i++) {
+            SET_VECTOR_ELT(x, i, r_of_value(v->items[i]));
+            SET_STRING_ELT(names, i, Rf_mkChar(v->names[i] ? v->names[i] : ""));
+            named |= v->names[i] != 0;
+        }
+        if (named)
+            Rf_setAttrib(x, R_NamesSymbol, names);
+        UNPROTECT(2);
+        return x;
+    }
+    case HV_STRING:
+        x = PROTECT(Rf_allocVector(STRSXP, v->length));
+        for (int i = 0; i < v->length; i++)
+            SET_STRING_ELT(x, i, v->strings[i] ? Rf_mkChar(v->strings[i]) : NA_STRING);
+        break;
+    case HV_LOGICAL:
+        x = PROTECT(Rf_allocVector(LGLSXP, v->length));
+        for (int i = 0; i < v->length; i++)
+            LOGICAL(x)[i] = v->ints[i] == HV_NA ? NA_LOGICAL : v->ints[i];
+        break;
+    case HV_INT:
+        x = PROTECT(Rf_allocVector(INTSXP, v->length));
+        for (int i = 0; i < v->length; i++)
+            INTEGER(x)[i] = v->ints[i] == HV_NA ? NA_INTEGER : v->ints[i];
+        if (v->is_matrix) {
+            SEXP dim = PROTECT(Rf_allocVector(INTSXP, 2));
+            INTEGER(dim)[0] = v->nrow;
+            INTEGER(dim)[1] = v->ncol;
+            Rf_setAttrib(x, R_DimSymbol, dim);
+            UNPROTECT(1);
+        }
+        break;
+    default:
+        x = PROTECT(Rf_allocVector(REALSXP, v->length));
+        for (int i = 0; i < v->length; i++)
+            REAL(x)[i] = v->reals[i];
+        break;
+    }
+    UNPROTECT(1);
+    return x;
+}
+
+/* One .Call: the arguments become a host value, the routine runs, its
+   result becomes an R object.  Both trees are freed whatever happens: an
+   R error raised on the way (an allocation that fails while converting,
+   say) jumps through the clean-up. */
+struct typed_call {
+    host_value *(*fn)(const host_value *);
+    SEXP args;
+    host_value *in, *out;
+};
+
+static SEXP typed_call_body(void *p)
+{
+    typed_call *c = (typed_call *)p;
+    c->in = value_of_r(c->args);
+    c->out = c->fn(c->in);
+    return r_of_value(c->out);
+}
+
+static void typed_call_cleanup(void *p, Rboolean)
+{
+    typed_call *c = (typed_call *)p;
+    hv_free(c->in);
+    hv_free(c->out);
+    c->in = c->out = 0;
+}
+
+enum { MAX_CALLS = 4 };
+static host_value *(*call_fns[MAX_CALLS])(const host_value *);
+
+static SEXP run_typed_call(int k, SEXP args)
+{
+    typed_call c = {call_fns[k], args, 0, 0};
+    SEXP token = PROTECT(R_MakeUnwindCont());
+    SEXP result = R_UnwindProtect(typed_call_body, &c, typed_call_cleanup, &c, token);
+    UNPROTECT(1);
+    return result;
+}
+
+/* .Call needs a C function per routine: one trampoline per slot. */
+static SEXP call_0(SEXP a) { return run_typed_call(0, a); }
+static SEXP call_1(SEXP a) { return run_typed_call(1, a); }
+static SEXP call_2(SEXP a) { return run_typed_call(2, a); }
+static SEXP call_3(SEXP a) { return run_typed_call(3, a); }
+static SEXP (*const trampolines[MAX_CALLS])(SEXP) = {call_0, call_1, call_2, call_3};
+
+/* R copies the definitions it is given, so the tables built here may go
    once registered. */
-void host_register_routines(void *dll, const host_routine *routines)
+void host_register_routines(void *dll, const host_routine *routines,
+                            const host_call_routine *calls)
 {
     enum { MAX_ROUTINES = 16, MAX_ARGS = 8 };
     static R_NativePrimitiveArgType types[MAX_ROUTINES][MAX_ARGS];
@@ -183,6 +329,15 @@ void host_register_routines(void *dll, const host_routine *routines)
         methods[n].numArgs = routines[n].arg_count;
         methods[n].types = types[n];
     }
-    R_registerRoutines((DllInfo *)dll, methods, NULL, NULL, NULL);
+    R_CallMethodDef call_methods[MAX_CALLS + 1] = {};
+    for (int k = 0; calls != 0 && calls[k].name != 0; k++) {
+        if (k == MAX_CALLS)
+            Rf_error("velmin: routine table too large");
+        call_fns[k] = calls[k].fn;
+        call_methods[k].name = calls[k].name;
+        call_methods[k].fun = (DL_FUNC)(void (*)(void))trampolines[k];
+        call_methods[k].numArgs = 1;
+    }
+    R_registerRoutines((DllInfo *)dll, methods, call_methods, NULL, NULL);
     R_useDynamicSymbols((DllInfo *)dll, FALSE);
 }

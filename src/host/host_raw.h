@@ -5,7 +5,8 @@
  * The allocation registry (alloc.cpp) is the same for every host; it asks
  * the flavour only for whole blocks, headers included.  host_r.cpp maps
  * these onto R's checked allocator, host_plain.cpp onto the C library.
- * Nothing but alloc.cpp calls them.  The interrupt services are the
+ * Only alloc.cpp calls them, and value.cpp and console.cpp for what lives
+ * outside the registry (typed values, the console capture).  The interrupt services are the
  * flavour's half of interrupt.cpp: R's pending user interrupt, or the flag
  * that the command-line program's SIGINT handler raises.
  */

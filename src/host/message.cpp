@@ -121,6 +121,12 @@ long vel_log_count(int id)
     return id >= 0 && id < MSG_COUNT ? counts[id] : 0;
 }
 
+void vel_message_set_detail(const char *text)
+{
+    if (kept > 0)
+        snprintf(entries[kept - 1].detail, sizeof entries[kept - 1].detail, "%s", text);
+}
+
 void vel_message_attach_echo(int on)
 {
     attach_echo = on;

@@ -32,6 +32,9 @@ enum { SEV_NOTE = 0, SEV_WARNING = 1, SEV_ERROR = 2 };
     X(INPUT_NOT_REGULAR, SEV_ERROR, 0)                                                             \
     X(INPUT_NO_CUBES, SEV_ERROR, 0)                                                                \
     X(OPTION_BAD_VALUE, SEV_ERROR, 0)                                                              \
+    X(OPTION_UNKNOWN, SEV_ERROR, 0)                                                                \
+    X(COMPLEMENT_TOO_LARGE, SEV_ERROR,                                                             \
+      "The OFF-set is too large to build, so its complement cannot be minimized")                  \
     X(MODE_UNKNOWN, SEV_ERROR, 0)                                                                  \
     X(ECHO_OFF_SET_TOO_LARGE, SEV_ERROR,                                                           \
       "The OFF-set is too large to build, so echo writes nothing")                                 \
@@ -143,6 +146,8 @@ int vel_message_current_line(void);
    is kept as the detail of the last message logged: the rest of the line
    it ignored, say. */
 void vel_message_attach_echo(int on);
+/* The detail of the last message logged, replaced by text. */
+void vel_message_set_detail(const char *text);
 void vel_message_echoed(const char *text, size_t n);
 
 enum { LOG_CAPACITY = 256, LOG_TEXT = 512 };

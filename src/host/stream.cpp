@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #if defined(_WIN32)
@@ -49,6 +50,40 @@ struct stream_slot {
 
 static stream_slot open_streams[STREAM_SLOTS];
 
+static int last_write_errno;
+
+#if defined(SIGXFSZ)
+static struct sigaction file_size_action; /* the disposition put aside */
+#endif
+static int outputs_open;
+
+/* The first output opened puts SIGXFSZ aside (ignored); the last one
+   closed puts it back. */
+static void output_opened(void)
+{
+#if defined(SIGXFSZ)
+    if (outputs_open == 0) {
+        struct sigaction ignore;
+        memset(&ignore, 0, sizeof ignore);
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGXFSZ, &ignore, &file_size_action);
+    }
+#endif
+    outputs_open++;
+}
+
+static void output_closed(void)
+{
+    if (outputs_open == 0)
+        return;
+    outputs_open--;
+#if defined(SIGXFSZ)
+    if (outputs_open == 0)
+        sigaction(SIGXFSZ, &file_size_action, 0);
+#endif
+}
+
 static stream_slot *free_slot(void)
 {
     for (int i = 0; i < STREAM_SLOTS; i++)
@@ -70,8 +105,10 @@ static stream_slot *slot_of(FILE *fp)
 static void release_slot(stream_slot *s)
 {
     fclose(s->fp);
-    if (s->temp[0] != '\0')
+    if (s->temp[0] != '\0') {
         remove(s->temp);
+        output_closed();
+    }
     s->fp = 0;
     s->temp[0] = s->target[0] = '\0';
 }
@@ -127,6 +164,27 @@ FILE *vel_fopen_input(const char *path, int *not_regular)
 #endif
 }
 
+/* Text in memory is read through a stream of its own: fmemopen where the
+   C library has it (the text must outlive the stream, which it does: the
+   caller holds it for the whole run), else an anonymous temporary file. */
+FILE *vel_fopen_text(const char *text, size_t n)
+{
+    FILE *fp = 0;
+#if defined(_WIN32)
+    fp = tmpfile();
+    if (fp != 0 && (fwrite(text, 1, n, fp) != n || fseek(fp, 0, SEEK_SET) != 0)) {
+        fclose(fp);
+        fp = 0;
+    }
+#else
+    static const char empty[1] = {0};
+    fp = n > 0 ? fmemopen((void *)text, n, "r") : fmemopen((void *)empty, 1, "r");
+    if (fp != 0 && n == 0)
+        fgetc(fp); /* an empty text: the stream is at its end at once */
+#endif
+    return fp != 0 ? register_stream(fp) : 0;
+}
+
 /* A guess at a name nobody else uses: the target, the process number and
    a mix of the clock and a counter. */
 static int temp_name(char *name, const char *target)
@@ -159,18 +217,27 @@ static FILE *create_exclusive(const char *name)
 
 FILE *vel_fopen_replacing(const char *target)
 {
+    last_write_errno = 0;
     stream_slot *s = free_slot();
-    if (s == 0 || strlen(target) >= TEMP_NAME_MAX)
+    if (s == 0)
         return 0;
+    if (strlen(target) >= TEMP_NAME_MAX) {
+        last_write_errno = ENAMETOOLONG;
+        return 0;
+    }
     for (int tries = 0; tries < TEMP_NAME_TRIES; tries++) {
-        if (!temp_name(s->temp, target))
+        if (!temp_name(s->temp, target)) {
+            last_write_errno = ENAMETOOLONG;
             break;
+        }
         FILE *fp = create_exclusive(s->temp);
         if (fp != 0) {
             s->fp = fp;
             strcpy(s->target, target);
+            output_opened();
             return fp;
         }
+        last_write_errno = errno;
         if (errno != EEXIST)
             break;
     }
@@ -186,14 +253,29 @@ int vel_fcommit(FILE *fp)
         return 1;
     }
     int failed = ferror(fp) != 0;
-    failed |= fclose(fp) != 0;
-    s->fp = 0;
-    if (!failed && rename(s->temp, s->target) != 0)
+    int reason = errno;
+    if (failed && fflush(fp) != 0)
+        reason = errno;
+    if (fclose(fp) != 0 && !failed) {
         failed = 1;
+        reason = errno;
+    }
+    s->fp = 0;
+    if (!failed && rename(s->temp, s->target) != 0) {
+        failed = 1;
+        reason = errno;
+    }
     if (failed)
         remove(s->temp);
+    output_closed();
     s->temp[0] = s->target[0] = '\0';
+    last_write_errno = failed ? reason : 0;
     return failed;
+}
+
+int vel_last_write_errno(void)
+{
+    return last_write_errno;
 }
 
 void vel_fclose(FILE *fp)

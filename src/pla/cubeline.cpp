@@ -30,17 +30,22 @@
 #include "../run/context.h"
 #include "pla.h"
 
-/* Report and echo the rest of a dropped line. */
+/* The line on which the cube being read began. */
+static int cube_line;
+
+long cube_lines_kept;
+
+/* Report and echo the rest of a dropped line.  The message's log entry
+   gets the line the cube began on and the cube's text as written, up to
+   the end of the line it was dropped on. */
 static void ignore_line(FILE *fp)
 {
-    vel_message(MSG_READ_LINE_IGNORED, line_number, "warning): input line #%d ignored\n", line_number);
+    vel_message(MSG_READ_LINE_IGNORED, cube_line, "warning): input line #%d ignored\n", line_number);
+    vel_message_set_detail(pla_record_end());
     vel_message_attach_echo(1);
     skip_line(fp, 1);
     vel_message_attach_echo(0);
 }
-
-/* The line on which the cube being read began. */
-static int cube_line;
 
 /* A newline inside a cube: the cube goes on on the next line. */
 static void continue_line(void)
@@ -60,7 +65,8 @@ static int is_skipped(int c)
 
 /* A blank-delimited value name: leading white space (newlines included)
    skipped, the character ending the token left in the stream.  Returns 0
-   when the file ends first. */
+   when the file ends first.  A name is the token's text up to a NUL byte,
+   for "-", "ANY" and "~" as for the names stored. */
 static int read_token(FILE *fp, word_buffer *w)
 {
     int c;
@@ -74,6 +80,7 @@ static int read_token(FILE *fp, word_buffer *w)
         word_buffer_put(w, len++, c);
         c = pla_getc(fp);
     }
+    w->length = len;
     if (c != EOF && c != '\r')
         ungetc(c, fp);
     return 1;
@@ -218,6 +225,7 @@ void read_cube(FILE *fp, PLA *P)
     set cd = cube.scratch[2];
     set_clear(cf, cube.num_parts);
     cube_line = line_number;
+    pla_record_begin();
 
     /* A geometry without parts has no cube to read: the line is dropped
        (otherwise its first character would be read as a cube line again and
@@ -243,6 +251,8 @@ void read_cube(FILE *fp, PLA *P)
 
     int out = cube.output_var;
     if (out < 0 || cube.part_first[out] > cube.part_last[out]) {
+        pla_record_end();
+        cube_lines_kept++;
         if (state_machine) {
             int dropped = !store_cube(P->on_set, cf);
             dropped |= !store_cube(P->off_set, cr);
@@ -283,6 +293,8 @@ void read_cube(FILE *fp, PLA *P)
             return;
         }
     }
+    pla_record_end();
+    cube_lines_kept++;
     int dropped = 0;
     if (save_on)
         dropped |= !store_cube(P->on_set, cf);

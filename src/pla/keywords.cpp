@@ -7,7 +7,8 @@
  * character that is not white space a cube line, handed to read_cube once
  * the sizes are known.  The sizes come from ".i"/".o" or from ".mv"; the
  * geometry is built as soon as they are complete, so every later keyword
- * and cube line is read against it.
+ * and cube line is read against it.  A UTF-8 byte order mark at the very
+ * start of the file is skipped, as if absent.
  *
  * Sizes are checked before anything is allocated for them: a cube cannot
  * hold more than SET_MAX_PARTS parts, so larger or negative counts stop the
@@ -137,9 +138,9 @@ static void read_mv(FILE *fp, PLA *P)
 
 static void read_type(FILE *fp, PLA *P)
 {
-    const char *word = get_word(fp, &reader_word);
+    get_word(fp, &reader_word);
     for (const pla_type_entry *t = pla_types; t->key != 0; t++)
-        if (strcmp(t->key + 1, word) == 0) {
+        if (word_is(&reader_word, t->key + 1)) {
             P->pla_type = t->value;
             return;
         }
@@ -292,14 +293,14 @@ static void read_pair(FILE *fp, PLA *P)
     pair->count = n;
 }
 
-static void unknown_keyword(FILE *fp, const char *word)
+static void unknown_keyword(FILE *fp, const word_buffer *word)
 {
     if (vel_run->echo_unknown_commands) {
         echo_char('.');
-        echo_text(word);
+        echo_word(word);
         echo_char(' ');
     }
-    if (reader_word.end == '\n') {
+    if (word->end == '\n') {
         if (vel_run->echo_unknown_commands)
             echo_end();
         line_number++;
@@ -311,35 +312,36 @@ static void unknown_keyword(FILE *fp, const char *word)
 /* Act on one keyword; returns 0 at ".e"/".end". */
 static int read_keyword(FILE *fp, PLA *P)
 {
-    const char *word = get_word(fp, &reader_word);
+    get_word(fp, &reader_word);
+    const word_buffer *word = &reader_word;
     int dummy;
-    if (strcmp(word, "i") == 0)
+    if (word_is(word, "i"))
         read_i(fp);
-    else if (strcmp(word, "o") == 0)
+    else if (word_is(word, "o"))
         read_o(fp, P);
-    else if (strcmp(word, "mv") == 0)
+    else if (word_is(word, "mv"))
         read_mv(fp, P);
-    else if (strcmp(word, "p") == 0)
+    else if (word_is(word, "p"))
         read_number(fp, &dummy);
-    else if (strcmp(word, "e") == 0 || strcmp(word, "end") == 0)
+    else if (word_is(word, "e") || word_is(word, "end"))
         return 0;
-    else if (strcmp(word, "vosk") == 0)
+    else if (word_is(word, "vosk"))
         vel_run->vosk = 1;
-    else if (strcmp(word, "type") == 0)
+    else if (word_is(word, "type"))
         read_type(fp, P);
-    else if (strcmp(word, "ilb") == 0)
+    else if (word_is(word, "ilb"))
         read_ilb(fp, P);
-    else if (strcmp(word, "ob") == 0)
+    else if (word_is(word, "ob"))
         read_ob(fp, P);
-    else if (strcmp(word, "label") == 0)
+    else if (word_is(word, "label"))
         read_label(fp, P);
-    else if (strcmp(word, "symbolic") == 0)
+    else if (word_is(word, "symbolic"))
         read_declaration(fp, P, &P->symbolic, "error reading .symbolic");
-    else if (strcmp(word, "symbolic-output") == 0)
+    else if (word_is(word, "symbolic-output"))
         read_declaration(fp, P, &P->symbolic_output, "error reading .symbolic-output");
-    else if (strcmp(word, "phase") == 0)
+    else if (word_is(word, "phase"))
         read_phase(fp, P);
-    else if (strcmp(word, "pair") == 0)
+    else if (word_is(word, "pair"))
         read_pair(fp, P);
     else
         unknown_keyword(fp, word);
@@ -359,13 +361,31 @@ static void start_cube_line(FILE *fp, PLA *P, int c)
     read_cube(fp, P);
 }
 
+/* Skip the UTF-8 byte order mark (EF BB BF) that some editors write at the
+   start of a text file.  A first byte 0xEF that does not begin one starts a
+   cube line before any size, which fails whatever follows; it fails here,
+   since the bytes read cannot all be pushed back. */
+static void skip_byte_order_mark(FILE *fp)
+{
+    int c = getc(fp);
+    if (c != 0xEF) {
+        if (c != EOF)
+            ungetc(c, fp);
+        return;
+    }
+    if (getc(fp) != 0xBB || getc(fp) != 0xBF)
+        fatal(MSG_READ_NO_SIZE);
+}
+
 void parse_pla(FILE *fp, PLA *P)
 {
     line_number = 1;
     span_warned = 0;
     reader_chars = 0;
+    cube_lines_kept = 0;
     echo_reset();
     word_buffer_init(&reader_word);
+    skip_byte_order_mark(fp);
     for (;;) {
         int c = pla_getc(fp);
         if (c == EOF)
@@ -397,7 +417,7 @@ int read_symbolic(FILE *fp, PLA *P, word_buffer *word, symbolic_decl **retval)
         const char *w = get_word(fp, word);
         if (word_at_eof(fp, word))
             goto fail;
-        if (strcmp(w, ";") == 0)
+        if (word_is(word, ";"))
             break;
         int var, part;
         if (!label_index(P, w, &var, &part))
@@ -413,7 +433,7 @@ int read_symbolic(FILE *fp, PLA *P, word_buffer *word, symbolic_decl **retval)
         const char *w = get_word(fp, word);
         if (word_at_eof(fp, word))
             goto fail;
-        if (strcmp(w, ";") == 0)
+        if (word_is(word, ";"))
             break;
         symbolic_name *n = VEL_ALLOC(symbolic_name, 1);
         n->name = pla_strdup(w);

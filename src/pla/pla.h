@@ -105,8 +105,9 @@ void free_symbolic_list(symbolic_decl *list);
 /* A growing text buffer for the words of the reader. */
 struct word_buffer {
     char *text;
-    int size; /* bytes allocated */
-    int end;  /* the character that ended the last word, EOF included */
+    int size;   /* bytes allocated */
+    int length; /* bytes of the last word, NUL bytes included */
+    int end;    /* the character that ended the last word, EOF included */
 };
 
 void word_buffer_init(word_buffer *w);
@@ -125,6 +126,15 @@ extern int line_number;
 extern int span_warned;
 extern int reader_chars; /* characters read so far, for the work of the run */
 
+/* The characters pla_getc reads from pla_record_begin on are kept (the
+   first few hundred, NUL bytes left out); pla_record_end stops and returns
+   them. */
+void pla_record_begin(void);
+const char *pla_record_end(void);
+/* The cube lines read so far in this parse that stored at least one cube,
+   or dropped none (cubeline.cpp); parse_pla resets it. */
+extern long cube_lines_kept;
+
 /* Skip white space, then read one blank-separated word into w (the byte
    0xFF alone when the file ends first); the white-space character ending
    the word is consumed.  Returns w->text. */
@@ -132,18 +142,23 @@ char *get_word(FILE *fp, word_buffer *w);
 /* Whether the last word of w stands for the end of the file rather than
    for a word of the file. */
 int word_at_eof(FILE *fp, const word_buffer *w);
+/* Whether the last word of w is the whole of text: a word holding a NUL
+   byte is no keyword, type word or separator, though its C string would
+   compare equal to one. */
+int word_is(const word_buffer *w, const char *text);
 /* An owned copy of s. */
 char *pla_strdup(const char *s);
 /* Consume the rest of the current line (through its newline), echoing it
    and ending the echo (echo_end) when echo is nonzero; counts the line. */
 void skip_line(FILE *fp, int echo);
 /* The echo of an input line on the console, in chunks, bounded to its
-   first ECHO_LIMIT characters: echo_char and echo_text add to the line
+   first ECHO_LIMIT characters: echo_char and echo_word add to the line
    being echoed; echo_end prints what is left, a note of how many
    characters were cut when there were more, and the newline. */
 #define ECHO_LIMIT 10000
 void echo_char(int c);
-void echo_text(const char *s);
+/* The last word of w, every byte, on the line being echoed. */
+void echo_word(const word_buffer *w);
 void echo_end(void);
 /* Forget a line left half echoed by a parse that stopped (parse_pla calls
    it first). */

@@ -19,10 +19,18 @@
  * the whole line at every piece, and a file of garbage must not flood it.
  *
  * Words have no length limit: they are collected in a word_buffer that
- * grows through the host allocator.  Numbers are read by hand rather than
- * with the runtime's formatted input, so that a value beyond the range of an
- * int saturates instead of being undefined; the size checks of the reader
- * then reject it.
+ * grows through the host allocator.  The buffer keeps the word's length,
+ * because a word may hold a NUL byte: compared as a C string, ".i<NUL>"
+ * would read as the keyword ".i" and its line as a size.  Keywords, type
+ * words and the ";" of a declaration are matched against the whole word
+ * instead (word_is), so such a word is an unknown keyword, echoed and
+ * skipped.  A name (of an input, an output, a value, a member of a
+ * declaration) is the text before its NUL byte, wherever it is read,
+ * stored or looked up.
+ *
+ * Numbers are read by hand rather than with the runtime's formatted input,
+ * so that a value beyond the range of an int saturates instead of being
+ * undefined; the size checks of the reader then reject it.
  */
 #include <climits>
 #include <cstring>
@@ -33,6 +41,25 @@ word_buffer reader_word;
 int line_number;
 int span_warned;
 int reader_chars;
+
+/* The text of the cube line being read, kept from its first character so
+   that a line the reader drops can be quoted as written. */
+static char recorded[LOG_TEXT];
+static size_t recorded_len;
+static int recording;
+
+void pla_record_begin(void)
+{
+    recorded_len = 0;
+    recording = 1;
+}
+
+const char *pla_record_end(void)
+{
+    recording = 0;
+    recorded[recorded_len] = '\0';
+    return recorded;
+}
 
 /* Every READER_CHARS_PER_STEP characters read are a step of the run's
    work; a run whose limit is reached while it reads has no answer yet and
@@ -49,10 +76,12 @@ int pla_getc(FILE *fp)
     if (c == '\r') {
         int next = getc(fp);
         if (next == '\n')
-            return '\n';
-        if (next != EOF)
+            c = '\n';
+        else if (next != EOF)
             ungetc(next, fp);
     }
+    if (recording && c != EOF && c != '\0' && recorded_len + 1 < sizeof recorded)
+        recorded[recorded_len++] = (char)c;
     return c;
 }
 
@@ -60,6 +89,7 @@ void word_buffer_init(word_buffer *w)
 {
     w->text = 0;
     w->size = 0;
+    w->length = 0;
     w->end = EOF;
 }
 
@@ -100,8 +130,14 @@ char *get_word(FILE *fp, word_buffer *w)
     if (c != EOF)
         while ((c = pla_getc(fp)) != EOF && !is_white(c))
             word_buffer_put(w, len++, c);
+    w->length = len;
     w->end = c;
     return w->text;
+}
+
+int word_is(const word_buffer *w, const char *text)
+{
+    return (size_t)w->length == strlen(text) && memcmp(w->text, text, (size_t)w->length) == 0;
 }
 
 int word_at_eof(FILE *fp, const word_buffer *w)
@@ -140,10 +176,10 @@ void echo_char(int c)
     echo_buffer[echo_buffered++] = (char)c;
 }
 
-void echo_text(const char *s)
+void echo_word(const word_buffer *w)
 {
-    for (; *s != '\0'; s++)
-        echo_char((unsigned char)*s);
+    for (int k = 0; k < w->length; k++)
+        echo_char((unsigned char)w->text[k]);
 }
 
 void echo_end(void)

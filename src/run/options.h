@@ -76,6 +76,8 @@ enum option_kind { OPT_SWITCH, OPT_CLEAR, OPT_SECONDS, OPT_COUNT };
       "the reader does not print the comments of the input")                                       \
     X(echo_unknown_commands, OPT_CLEAR, int, 1, 0, 0, "VEL_QUIET_KEYWORDS",                        \
       "the reader does not print the keyword lines it does not know")                              \
+    X(max_solutions, OPT_COUNT, long, 1000, 1, 1000000000, "VEL_MAX_SOLUTIONS",                   \
+      "all-min: the most minimum covers written")                                                  \
     X(derived_bound, OPT_COUNT, long, 0, 1, 2147483647, "VEL_TEST_DERIVED_BOUND",                  \
       "for the tests: the bound, in cubes, on a set the reader derives (unset: 50 per cube of "    \
       "the sets it comes from, at least 100000)")                                                  \

@@ -1,6 +1,7 @@
 #!/bin/sh
 # cli_exit_status.sh VELMIN FIXTURES -- the program's exit status: 0 after
-# a run that wrote its result, 1 after every kind of failed run.
+# a run that wrote its result, 1 after every kind of failed run, 2 on a
+# usage error (an unknown mode: the usage line after the entry's message).
 velmin=$1
 fixtures=$2
 dir=$(mktemp -d) || exit 1
@@ -25,7 +26,17 @@ expect 0 qm good.pla
 expect 1 echo /nonexistent/input.pla
 expect 1 echo "$dir"
 expect 1 echo empty.pla
-expect 1 qm2 good.pla
+expect 2 qm2 good.pla
+expect 2 fast good.pla
+if ! grep -q '^Unknown option fast$' console.txt ||
+   [ "$(sed -n '/^Unknown option fast$/{n;p;}' console.txt | cut -c1-20)" != "usage: velmin MODE F" ]; then
+  echo "velmin fast good.pla: the usage line does not follow \"Unknown option fast\""
+  cat console.txt
+  failed=1
+fi
+expect 2 fast /nonexistent/input.pla
+expect 2
+expect 2 echo
 expect 1 echo "$fixtures/huge_inputs.pla"
 expect 1 velmin "$fixtures/overlap_fr.pla"
 expect 1 velmin "$fixtures/unspecified_fdr.pla"

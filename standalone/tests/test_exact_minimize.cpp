@@ -253,13 +253,7 @@ TEST(ExactMinimize, SolutionLimitAndRepeats)
 {
     long before = vel_alloc_count();
     space s = space_setup(0, {8, 8, 1});
-    function f = function_from(s, [](const std::vector<int> &x) {
-        int a = x[0], b = x[1];
-        bool off = (a == b && a != 0) || (a == 7 && b == 0) || (a == 0 && b == 7);
-        return off ? 0 : 1;
-    });
-    for (int m = 1; m < s.minterms; m++)
-        if (f.val[m] == 1) f.val[m] = 2;
+    function f = one_point_many_primes(s);
     ASSERT_EQ(f.val[0], 1);
     tcover primes = brute_primes(f);
     int through_origin = 0;

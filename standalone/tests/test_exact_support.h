@@ -62,6 +62,22 @@ template <class Eval> function function_from(const space &s, Eval eval)
     return f;
 }
 
+/* Two 8-valued inputs A and B (s has sizes {8, 8, 1}): ON only at (0, 0);
+   OFF where A = B != 0 and at (7, 0) and (0, 7); don't care elsewhere.
+   Its 64 primes through (0, 0) are the cubes S x T with S and T splitting
+   the values 1..6 between them, each alone a minimum cover. */
+inline function one_point_many_primes(const space &s)
+{
+    function f = function_from(s, [](const std::vector<int> &x) {
+        int a = x[0], b = x[1];
+        bool off = (a == b && a != 0) || (a == 7 && b == 0) || (a == 0 && b == 7);
+        return off ? 0 : 1;
+    });
+    for (int m = 1; m < s.minterms; m++)
+        if (f.val[m] == 1) f.val[m] = 2;
+    return f;
+}
+
 /* A random cube: in each variable every value is present with probability
    pct_keep percent, and at least one value always. */
 inline tcube random_cube(const space &s, std::mt19937 &rng, int pct_keep)

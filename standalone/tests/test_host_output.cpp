@@ -5,14 +5,23 @@
  * writer fails because another one is writing.  Eight processes run the
  * entry over and over in one directory, each on its own function, and
  * after every run read veltemp.out back.
+ *
+ * A write that fails (here: past the process's file size limit, which
+ * would raise SIGXFSZ and end the process) fails the run cleanly: the
+ * temporary file is removed, an earlier veltemp.out stays, the system's
+ * reason is kept, and the signal's disposition is the host's again after.
  */
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -122,6 +131,130 @@ TEST(HostOutput, WritersSharingADirectoryNeverSeeATornFileOrAFalseFailure)
     }
     closedir(d);
     EXPECT_EQ(chdir(cwd), 0);
+    rmdir(dir);
+}
+
+/* The names in dir other than "." and "..". */
+std::vector<std::string> names_in(const std::string &dir)
+{
+    std::vector<std::string> names;
+    DIR *d = opendir(dir.c_str());
+    if (d == nullptr)
+        return names;
+    while (struct dirent *e = readdir(d)) {
+        std::string name = e->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    closedir(d);
+    return names;
+}
+
+void (*file_size_handler(void))(int)
+{
+    struct sigaction now;
+    sigaction(SIGXFSZ, nullptr, &now);
+    return now.sa_handler;
+}
+
+void note_signal(int)
+{
+}
+
+TEST(HostOutput, AWritePastTheFileSizeLimitFailsAndLeavesNothingBehind)
+{
+    char cwd[PATH_MAX];
+    char dir[] = "/tmp/velmin-fsize-XXXXXX";
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    ASSERT_EQ(chdir(dir), 0);
+
+    /* 4 000 distinct minterms over 16 inputs: the echo of all three sets
+       is some hundred kilobytes. */
+    std::string text = ".i 16\n.o 1\n";
+    for (int m = 0; m < 4000; m++) {
+        int v = (m * 40503) & 0xffff;
+        for (int b = 15; b >= 0; b--)
+            text += (v >> b) & 1 ? '1' : '0';
+        text += " 1\n";
+    }
+    std::string input = std::string(dir) + "/input.pla";
+    FILE *fp = fopen(input.c_str(), "wb");
+    ASSERT_NE(fp, nullptr);
+    fputs(text.c_str(), fp);
+    fclose(fp);
+    fp = fopen("veltemp.out", "wb");
+    ASSERT_NE(fp, nullptr);
+    fputs("earlier\n", fp);
+    fclose(fp);
+
+    /* The default action of SIGXFSZ ends the process: a write that raised
+       it would end this test. */
+    std::signal(SIGXFSZ, SIG_DFL);
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = 16384;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    char mode[] = "echo";
+    char *mode_arg[] = {mode, nullptr};
+    char *path_arg[] = {const_cast<char *>(input.c_str()), nullptr};
+    testing::internal::CaptureStdout();
+    vel_main(mode_arg, path_arg);
+    std::string console = testing::internal::GetCapturedStdout();
+    setrlimit(RLIMIT_FSIZE, &saved);
+
+    EXPECT_EQ(console, "Failed to write truth table for mode  echo\n");
+    EXPECT_NE(vel_last_status() & VEL_STATUS_FAILED, 0);
+    EXPECT_EQ(vel_last_status() & VEL_STATUS_WROTE, 0);
+    EXPECT_EQ(vel_last_write_errno(), EFBIG);
+    EXPECT_EQ(file_size_handler(), SIG_DFL);
+    bool found;
+    EXPECT_EQ(read_whole_file("veltemp.out", &found), "earlier\n");
+    std::vector<std::string> names = names_in(dir);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"input.pla", "veltemp.out"}));
+
+    /* Without the limit the same run writes, and no reason is left. */
+    testing::internal::CaptureStdout();
+    vel_main(mode_arg, path_arg);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(vel_last_status(), VEL_STATUS_WROTE);
+    EXPECT_EQ(vel_last_write_errno(), 0);
+    EXPECT_GT(read_whole_file("veltemp.out", &found).size(), small.rlim_cur);
+
+    for (const std::string &name : names_in(dir))
+        remove((std::string(dir) + "/" + name).c_str());
+    EXPECT_EQ(chdir(cwd), 0);
+    rmdir(dir);
+}
+
+TEST(HostOutput, TheFileSizeSignalIsIgnoredOnlyWhileAnOutputIsOpen)
+{
+    char dir[] = "/tmp/velmin-fsize-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string target = std::string(dir) + "/out.txt";
+    std::signal(SIGXFSZ, note_signal);
+    for (int commit = 0; commit < 2; commit++) {
+        FILE *fp = vel_fopen_replacing(target.c_str());
+        ASSERT_NE(fp, nullptr);
+        EXPECT_EQ(file_size_handler(), SIG_IGN);
+        fputs("text\n", fp);
+        if (commit) {
+            EXPECT_EQ(vel_fcommit(fp), 0);
+            EXPECT_EQ(vel_last_write_errno(), 0);
+        } else {
+            vel_close_open_streams();
+        }
+        EXPECT_EQ(file_size_handler(), note_signal);
+    }
+    std::signal(SIGXFSZ, SIG_DFL);
+
+    /* An output that cannot be opened keeps the system's reason. */
+    EXPECT_EQ(vel_fopen_replacing((std::string(dir) + "/no/such/dir/out.txt").c_str()), nullptr);
+    EXPECT_EQ(vel_last_write_errno(), ENOENT);
+    EXPECT_EQ(file_size_handler(), SIG_DFL);
+    remove(target.c_str());
     rmdir(dir);
 }
 

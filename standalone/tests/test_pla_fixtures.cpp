@@ -58,6 +58,7 @@ TEST_F(PlaFixtures, EachFileReadsAsExpected)
         {"state_machine.pla", 1,
          "# A two-state machine: input, present state, next state, output.\n", 0},
         {"crlf.pla", 1, "# Windows line ends.\n", 0},
+        {"bom.pla", 1, "# Saved by an editor that starts its files with a byte order mark.\n", 0},
         {"keywords.pla", 1,
          "# Every sort of line the reader takes in.\n.mystery keyword echoed\n"
          "# a comment after a cube\n"
@@ -117,6 +118,16 @@ TEST_F(PlaFixtures, FullAdderFunction)
                                                         "101 01", "110 01", "111 11"}));
     EXPECT_EQ(fn_of_cover(s, P->off_set), fn_of_text(s, {"000 11", "001 01", "010 01", "011 10",
                                                          "100 01", "101 10", "110 10"}));
+}
+
+TEST_F(PlaFixtures, ByteOrderMarkReadsAsIfAbsent)
+{
+    ReadResult r = read(contents("bom.pla"));
+    ASSERT_EQ(r.rc, 1) << r.out;
+    Shape s{2, {}, 1};
+    EXPECT_EQ(fn_of_cover(s, P->on_set), fn_of_text(s, {"10 1", "01 1"}));
+    EXPECT_STREQ(P->label[1], "a");
+    EXPECT_STREQ(P->label[4], "f");
 }
 
 TEST_F(PlaFixtures, NamedValuesAndStates)

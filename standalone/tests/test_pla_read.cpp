@@ -290,6 +290,92 @@ TEST_F(PlaRead, UnknownKeywordsAreEchoedAndSkipped)
     EXPECT_EQ(read_ok(".i 2\n.o 1\n.foo\n.foo a\nx\n"), "warning): input line #5 ignored\n\n");
 }
 
+/* A word is compared whole, NUL bytes included: ".i<NUL>" is no ".i" but
+   an unknown keyword, echoed byte for byte and skipped with its line.  A
+   name is its text before the NUL. */
+TEST_F(PlaRead, WordsHoldingANulByteAreNoKeywords)
+{
+    const std::string nul(1, '\0');
+    struct Case {
+        std::string text;
+        std::string console; /* everything printed */
+        bool fatal;
+    };
+    std::vector<Case> cases = {
+        {".i" + nul + " 2\n.o 1\n11 1\n",
+         ".i" + nul + " 2\nvelmin: .o cannot appear before .i\n", true},
+        {". i" + nul + "\n.o 1\n", ".i" + nul + " \nvelmin: .o cannot appear before .i\n", true},
+        {".i 2\n.o 1\n.e" + nul + "\n11 1\n", ".e" + nul + " \n", false},
+        {".i 2\n.o 1\n.type f" + nul + "\n11 1\n", "velmin: unknown type in .type command\n",
+         true},
+        {".i 2\n.o 1\n.symbolic 0 1 ;" + nul + " ; ;\n11 1\n", "velmin: error reading .symbolic\n",
+         true},
+        {".i 2\n.o 1\n.ilb a" + nul + "x b\n11 1\n", "", false},
+    };
+    for (const Case &c : cases) {
+        ReadResult r = read(c.text);
+        EXPECT_EQ(r.fatal, c.fatal) << c.text;
+        EXPECT_EQ(r.out, c.console) << c.text;
+        if (!c.fatal) {
+            EXPECT_EQ(cover_text(Shape{2, {}, 1}, P->on_set), std::vector<std::string>{"11 1"})
+                << c.text;
+        }
+    }
+    /* The last case: the name of input 0 is the text before its NUL. */
+    EXPECT_STREQ(P->label[1], "a");
+    EXPECT_STREQ(P->label[0], "a.bar");
+    EXPECT_STREQ(P->label[3], "b");
+}
+
+/* A UTF-8 byte order mark before the first line reads as if absent; not at
+   the very start, or incomplete, it is what it always was: bytes of a cube
+   line. */
+TEST_F(PlaRead, ByteOrderMarkAtTheStartIsSkipped)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    /* Every cube of the three sets, one bit per part. */
+    auto sets_text = [&]() {
+        Shape bits{0, {}, cube.num_parts};
+        std::vector<std::string> t;
+        for (set_family *F : {P->on_set, P->dc_set, P->off_set})
+            for (const std::string &c : cover_text(bits, F))
+                t.push_back(c);
+        return t;
+    };
+    std::vector<std::string> texts = {
+        ".i 2\n.o 1\n10 1\n01 1\n", "# first\n.i 2\n.o 2\n1- 1-\n", ".i 2\r\n.o 1\r\n10 1\r\n",
+        ".mv 2 0 -2 1\na 1\nb 0\n", "   .i 1\n.o 1\n1 1\n",        "11 1\n",
+        "",
+    };
+    for (const std::string &text : texts) {
+        ReadResult plain = read(text);
+        std::vector<std::string> sets = plain.rc == 1 ? sets_text() : std::vector<std::string>{};
+        ReadResult marked = read(bom + text);
+        EXPECT_EQ(marked.fatal, plain.fatal) << text;
+        EXPECT_EQ(marked.rc, plain.rc) << text;
+        EXPECT_EQ(marked.out, plain.out) << text;
+        if (marked.rc == 1) {
+            EXPECT_EQ(sets_text(), sets) << text;
+        }
+    }
+    const std::string no_size = "velmin: unknown PLA size, need .i/.o or .mv\n";
+    std::vector<std::string> not_marks = {
+        "\xEF.i 1\n.o 1\n1 1\n", "\xEF\xBB.i 1\n.o 1\n1 1\n",   "\xEF\xBB", "\xEF",
+        "\xEF\xBF\xBB.i 1\n.o 1\n1 1\n", bom + bom + ".i 1\n.o 1\n1 1\n",
+        "\n" + bom + ".i 1\n.o 1\n1 1\n",
+    };
+    for (const std::string &text : not_marks) {
+        ReadResult r = read(text);
+        EXPECT_TRUE(r.fatal) << text;
+        EXPECT_EQ(r.out, no_size) << text;
+    }
+    /* After the sizes, the mark is a bad cube line like any other. */
+    ReadResult r = read(".i 1\n.o 1\n" + bom + "1 1\n0 1\n");
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.out, "warning): input line #3 ignored\n" + bom.substr(1) + "1 1\n");
+    EXPECT_EQ(cover_text(Shape{1, {}, 1}, P->on_set), std::vector<std::string>{"0 1"});
+}
+
 /* ---- sizes ----------------------------------------------------------- */
 
 TEST_F(PlaRead, RepeatedSizeKeywords)
@@ -376,6 +462,29 @@ TEST_F(PlaRead, InputAndOutputNames)
     const char *again[] = {"p", "q", "d.bar", "d", "u", "v"};
     for (int j = 0; j < 6; j++)
         EXPECT_STREQ(P->label[j], again[j]) << j;
+}
+
+/* Names need not be distinct: inputs sharing a name, and an output named
+   as an input, are read, written and read back as they are, to the same
+   function.  Only .symbolic and .pair look a name up, and they take its
+   first part. */
+TEST_F(PlaRead, NamesThatRepeatReadBackAsTheyAre)
+{
+    Shape s{2, {}, 2};
+    read_ok(".i 2\n.o 2\n.ilb a a\n.ob a a\n1- 10\n01 01\n");
+    Fn on = fn_of_cover(s, P->on_set);
+    EXPECT_EQ(on, fn_of_text(s, {"1- 10", "01 01"}));
+    std::string written = write(TYPE_F);
+    EXPECT_NE(written.find(".ilb a a\n.ob a a\n"), std::string::npos) << written;
+    read_ok(written);
+    EXPECT_EQ(fn_of_cover(s, P->on_set), on) << written;
+    const char *expect[] = {"a.bar", "a", "a.bar", "a", "a", "a"};
+    for (int j = 0; j < 6; j++)
+        EXPECT_STREQ(P->label[j], expect[j]) << j;
+    int var = -1, part = -1;
+    EXPECT_EQ(label_index(P, "a", &var, &part), 1);
+    EXPECT_EQ(var, 0);
+    EXPECT_EQ(part, 1);
 }
 
 TEST_F(PlaRead, LabelNamesTheValuesOfAVariable)

@@ -4,8 +4,8 @@
  *
  * A work limit stops a run at the same step every time, so the tests walk
  * it through the run: from the total work of an uncut run (the trace's
- * LIMIT line) down to a fortieth of it, every way a run can end at its
- * limit is met, in every mode.  Each answer is checked against the truth
+ * LIMIT line) down to one unit, every way a run can end at its limit is
+ * met, in every mode.  Each answer is checked against the truth
  * table of the input, written here and read back by the test's own reader,
  * and against what the console and the proof line say of it; a run without
  * an answer must say so and write nothing; no run may leave a block
@@ -171,6 +171,7 @@ const std::vector<setting> &settings()
         {"multi-min", {{"VEL_EXACT_COVER", ""}}},
         {"multi-full", {{"VEL_EXACT_COVER", ""}}},
         {"multi-full", {}},
+        {"all-min", {}},
         {"primes", {}},
         {"echo", {}},
     };
@@ -275,6 +276,18 @@ ending check_limited_run(const truth &t, const EntryRun &run, const std::string 
         std::vector<int> n = numbers_after(c, "the enumeration stopped after", 1);
         EXPECT_EQ(n.size() == 1 ? n[0] : -1, (int)sols.size()) << what;
     }
+    /* all-min's listing, and the line before its solutions. */
+    if (has_line(c, "Work limit reached: ") &&
+        c.find(" minimum cover") != std::string::npos &&
+        c.find("found, the list may be incomplete") != std::string::npos) {
+        std::vector<int> n = numbers_after(c, "Work limit reached:", 1);
+        EXPECT_EQ(n.size() == 1 ? n[0] : -1, (int)sols.size()) << what;
+        EXPECT_NE(run.output.find("\n# solutions: "), std::string::npos) << what;
+        EXPECT_NE(run.output.find("before the work limit; the list may be incomplete"),
+                  std::string::npos)
+            << what;
+        solutions_cut = true;
+    }
     if (has_line(c, "Work limit reached: best cover found has")) {
         std::vector<int> n = numbers_after(c, "Work limit reached: best cover found has", 2);
         EXPECT_EQ(n.size(), 2u) << what;
@@ -320,10 +333,10 @@ TEST_F(RunLimits, LimitZeroStopsEveryModeBeforeItHasAnAnswer)
     remove(path.c_str());
 }
 
-/* Work limits from a fortieth of a whole run's work up to all of it, and a
-   few so small that the input is not read: every answer is a cover of the
-   function, flagged as the console says; every run without one says so;
-   and each setting meets the endings its mode has. */
+/* Work limits from a fortieth of a whole run's work up to all of it, and
+   the powers of two below it, down to one unit: every answer is a cover of
+   the function, flagged as the console says; every run without one says
+   so; and each setting meets the endings its mode has. */
 TEST_F(RunLimits, EveryCutGivesAValidFlaggedAnswerOrSaysThereIsNone)
 {
     truth t = random_truth(8, 3, 45, 10, 5);
@@ -336,6 +349,7 @@ TEST_F(RunLimits, EveryCutGivesAValidFlaggedAnswerOrSaysThereIsNone)
         {NO_ANSWER, FALLBACK, SEARCH_CUT, WHOLE},
         {NO_ANSWER, FALLBACK, SEARCH_CUT, SOLUTIONS_CUT, WHOLE},
         {NO_ANSWER, FALLBACK, SOLUTIONS_CUT, WHOLE},
+        {NO_ANSWER, FALLBACK, SEARCH_CUT, SOLUTIONS_CUT, WHOLE},
         {NO_ANSWER, WHOLE},
         {NO_ANSWER, WHOLE},
     };
@@ -344,7 +358,9 @@ TEST_F(RunLimits, EveryCutGivesAValidFlaggedAnswerOrSaysThereIsNone)
         long long whole = work_of_whole_run(s, path);
         ASSERT_GT(whole, 0) << s.name();
         std::set<ending> met;
-        std::vector<long long> limits = {1, 10, 100};
+        std::vector<long long> limits;
+        for (long long k = 1; k < whole; k *= 2)
+            limits.push_back(k);
         for (int i = 1; i <= 40; i++)
             limits.push_back(whole * i / 40 + 1);
         for (long long limit : limits) {

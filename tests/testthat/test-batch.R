@@ -27,6 +27,23 @@ expect_batch_shape <- function(res, files) {
   expect_match(conditionMessage(res[[4]]), "ON-SET and OFF-SET")
 }
 
+# The warnings of a batch: the reader's warning of the file it came from,
+# then one warning that names the two files that failed with their reasons;
+# the result lists them in its attribute "failed".
+expect_batch_failures <- function(res, w, files) {
+  expect_identical(vapply(w, function(x) class(x)[1], ""),
+                   c("velmin_warning", "velmin_batch_warning"))
+  last <- conditionMessage(w[[2]])
+  expect_match(last, "^2 of 6 files failed: ", fixed = FALSE)
+  expect_true(grepl(sprintf("%s (Unable to open ", files$paths[3]), last, fixed = TRUE))
+  expect_true(grepl(sprintf("%s (Some minterm(s) belong to both the ON-SET and OFF-SET", files$paths[4]),
+                    last, fixed = TRUE))
+  failed <- attr(res, "failed")
+  expect_identical(names(failed), c("file", "message"))
+  expect_identical(failed$file, files$paths[3:4])
+  expect_identical(failed$message, c(conditionMessage(res[[3]]), conditionMessage(res[[4]])))
+}
+
 test_that("a batch gives each file's result, in order, with errors in their slots", {
   files <- batch_files()
   on.exit(unlink(files$dir, recursive = TRUE))
@@ -36,12 +53,19 @@ test_that("a batch gives each file's result, in order, with errors in their slot
     invokeRestart("muffleWarning")
   })
   expect_batch_shape(res, files)
-  expect_length(w, 1L)
-  expect_s3_class(w[[1]], "velmin_warning")
+  expect_batch_failures(res, w, files)
   for (i in which(vapply(res, inherits, TRUE, "velmin_result"))) {
     expect_identical(res[[i]]$mode, "qm")
     expect_identical(res[[i]], suppressWarnings(minimize(files$paths[i], mode = "qm")))
   }
+  # a batch without failures warns of none and lists none
+  ok <- expect_silent(minimize_files(files$paths[c(1, 2, 5)]))
+  expect_identical(nrow(attr(ok, "failed")), 0L)
+  # many failures: the first five by name, the others counted
+  missing <- file.path(files$dir, sprintf("none%d.pla", 1:7))
+  expect_warning(bad <- minimize_files(missing), "^7 of 7 files failed: .*none5\\.pla \\(Unable to open [^,]*\\) and 2 more$",
+                 class = "velmin_batch_warning")
+  expect_identical(attr(bad, "failed")$file, missing)
   expect_error(minimize_files(1:3), "character vector")
   expect_error(minimize_files(files$paths, "qm"), "must be named")
   expect_error(minimize_files(files$paths, cl = "cluster"), "cluster from the parallel package")
@@ -65,7 +89,7 @@ test_that("a two-worker cluster gives the sequential results", {
                                      invokeRestart("muffleWarning")
                                    })
     expect_batch_shape(par_res, files)
-    expect_length(w, 1L)
+    expect_batch_failures(par_res, w, files)
     strip <- function(r) if (inherits(r, "velmin_result")) r else conditionMessage(r)
     expect_identical(lapply(par_res, strip), lapply(seq_res, strip))
   }
@@ -108,8 +132,7 @@ test_that("a two-worker multisession plan gives the sequential results, with pro
                                      if (identical(p$type, "update")) steps <<- steps + 1L
                                    })
     expect_batch_shape(par_res, files)
-    expect_length(w, 1L)
-    expect_s3_class(w[[1]], "velmin_warning")
+    expect_batch_failures(par_res, w, files)
     expect_identical(steps, length(files$paths))
     strip <- function(r) if (inherits(r, "velmin_result")) r else conditionMessage(r)
     expect_identical(lapply(par_res, strip), lapply(seq_res[[k]], strip))

@@ -125,16 +125,16 @@ restore_env_for_test <- function(saved) {
   }
 }
 
-test_that("the environment and the working directory are the caller's before, during and after", {
+test_that("a call takes its options from its arguments, never from the environment or the directory", {
   maj <- system.file("extdata", "majority.pla", package = "velmin")
-  # What the entry sees while it runs, recorded from inside it.
+  # What the engine is asked for, recorded from inside the call.
   box <- new.env()
-  suppressMessages(trace("vel_main", where = asNamespace("velmin"), print = FALSE,
+  suppressMessages(trace("engine_run", where = asNamespace("velmin"), print = FALSE,
         tracer = bquote(assign("seen", envir = .(box), c(get0("seen", envir = .(box)), list(list(
-          mode = mode, wd = getwd(), files = list.files(getwd()),
+          mode = mode, options = options, wd = getwd(),
           env = Sys.getenv(c("VEL_EXACT_COVER", "VEL_VERBOSE_DEBUG"), unset = NA))))))))
-  on.exit(suppressMessages(untrace("vel_main", where = asNamespace("velmin"))), add = TRUE)
-  old_env <- Sys.getenv(c("VEL_EXACT_COVER", "VEL_VERBOSE_DEBUG"), unset = NA)
+  on.exit(suppressMessages(untrace("engine_run", where = asNamespace("velmin"))), add = TRUE)
+  old_env <- Sys.getenv(c("VEL_EXACT_COVER", "VEL_VERBOSE_DEBUG", "VEL_TEST_PRIMES_BOUND"), unset = NA)
   on.exit(restore_env_for_test(old_env), add = TRUE)
   home <- tempfile("caller")
   dir.create(home)
@@ -143,27 +143,29 @@ test_that("the environment and the working directory are the caller's before, du
   tmp_before <- list.files(tempdir())
 
   cases <- list(
-    list(set = c(VEL_EXACT_COVER = "user", VEL_VERBOSE_DEBUG = "user"), exact = FALSE, verbose = FALSE,
-         during = c(NA, NA)),
-    list(set = character(), exact = TRUE, verbose = FALSE, during = c("1", NA)),
-    list(set = c(VEL_EXACT_COVER = ""), exact = FALSE, verbose = TRUE, during = c(NA, "1")),
-    list(set = character(), exact = TRUE, verbose = TRUE, during = c("1", "1"))
+    list(set = c(VEL_EXACT_COVER = "user", VEL_VERBOSE_DEBUG = "user", VEL_TEST_PRIMES_BOUND = "1"),
+         exact = FALSE, verbose = FALSE, during = c("keep_mv", "report_proof")),
+    list(set = character(), exact = TRUE, verbose = FALSE, during = c("keep_mv", "report_proof", "exact_cover")),
+    list(set = c(VEL_EXACT_COVER = ""), exact = FALSE, verbose = TRUE, during = c("keep_mv", "report_proof", "verbose")),
+    list(set = character(), exact = TRUE, verbose = TRUE,
+         during = c("keep_mv", "report_proof", "exact_cover", "verbose"))
   )
   for (case in cases) {
-    Sys.unsetenv(c("VEL_EXACT_COVER", "VEL_VERBOSE_DEBUG"))
+    Sys.unsetenv(c("VEL_EXACT_COVER", "VEL_VERBOSE_DEBUG", "VEL_TEST_PRIMES_BOUND"))
     if (length(case$set)) do.call(Sys.setenv, as.list(case$set))
     before <- Sys.getenv(c("VEL_EXACT_COVER", "VEL_VERBOSE_DEBUG"), unset = NA)
     box$seen <- NULL
-    capture.output(suppressMessages(minimize(maj, mode = "qm", exact = case$exact, verbose = case$verbose)))
-    # one run, of the mode: the function read is taken from the file itself
+    out <- capture.output(res <- suppressMessages(minimize(maj, mode = "qm", exact = case$exact,
+                                                           verbose = case$verbose)))
+    # one run, of the mode, with the options of the arguments alone: a
+    # primes bound of 1 in the environment would have stopped it
     expect_identical(vapply(box$seen, `[[`, "", "mode"), "qm")
-    expect_identical(unname(box$seen[[1]]$env), as.character(case$during))
-    for (seen in box$seen) {
-      # a fresh directory of its own under the session's temporary directory
-      expect_identical(normalizePath(dirname(seen$wd)), normalizePath(tempdir()))
-      expect_match(basename(seen$wd), "^velmin-run")
-      expect_identical(seen$files, character())
-    }
+    expect_identical(names(box$seen[[1]]$options), case$during)
+    expect_identical(res$cost$proven, if (case$exact) TRUE else NA)
+    expect_identical(any(grepl("^# qm", out)), case$verbose)
+    # the caller's directory and variables, untouched
+    expect_identical(normalizePath(box$seen[[1]]$wd), normalizePath(home))
+    expect_identical(box$seen[[1]]$env, before)
     expect_identical(Sys.getenv(c("VEL_EXACT_COVER", "VEL_VERBOSE_DEBUG"), unset = NA), before)
     # the same after a failing run
     capture.output(expect_error(suppressMessages(minimize(c(".i 2", ".o 1", ".type fr", "11 1", "11 0", ".e"),
@@ -198,25 +200,39 @@ test_that("fatal messages and inconsistent inputs are velmin errors", {
 })
 
 test_that("the result of a run that did not verify or wrote nothing is an error", {
-  cases <- list(
-    c(" SOLUTION 0 did not verify!", "some minterm in F is not covered by Fold u Dold"),
-    c("Unable to open veltemp.out", "Failed to write truth table for mode  velmin"),
-    c("Fatal error: file mincov, line 12", "a check failed", "Call to velmin finished with errors.")
-  )
-  for (console in cases) {
-    err <- tryCatch(velmin:::signal_console(console, character(), FALSE, wrote_output = TRUE),
-                    error = function(e) e)
-    expect_s3_class(err, "velmin_error")
-    expect_identical(err$console, console)
+  errors <- function(code, text) {
+    list(code = code, severity = rep("error", length(code)), line = rep(NA_integer_, length(code)),
+         text = text, detail = rep(NA_character_, length(code)), dropped = 0L)
   }
-  expect_error(velmin:::signal_console(character(), character(), FALSE, wrote_output = FALSE),
+  cases <- list(
+    errors(c("solution_not_verified", "verify_not_covered"),
+           c(" SOLUTION 0 did not verify!", "some minterm in F is not covered by Fold u Dold")),
+    errors(c("output_open", "output_failed"),
+           c("Unable to open veltemp.out", "Failed to write truth table for mode  velmin")),
+    errors(c("internal_cover_check", "run_aborted"),
+           c("mincov: internal error -- cover verification failed", "Call to velmin finished with errors."))
+  )
+  for (m in cases) {
+    run <- list(messages = m, console = m$text, channel = rep(2L, length(m$text)),
+                solutions = list(list()))
+    err <- tryCatch(velmin:::signal_run(run, FALSE), error = function(e) e)
+    expect_s3_class(err, "velmin_error")
+    expect_identical(err$console, m$text)
+    expect_identical(err$code, m$code[1])
+    expect_identical(conditionMessage(err), paste(m$text[m$code != "run_aborted"], collapse = "\n"))
+  }
+  none <- errors(character(), character())
+  expect_error(velmin:::signal_run(list(messages = none, console = character(), channel = integer(),
+                                        solutions = list()), FALSE),
                class = "velmin_error")
-  expect_silent(velmin:::signal_console("# a comment", "# a comment", TRUE, wrote_output = TRUE))
+  expect_silent(velmin:::signal_run(list(messages = none, console = "# a comment", channel = 1L,
+                                         solutions = list(list())), TRUE))
 })
 
 test_that("reader warnings are velmin warnings and the run goes on", {
   cases <- list(
-    list(x = c(".i 2", ".o 1", "11 1", "1x 1", "00 1", ".e"), message = "^input line #[0-9]+ ignored: 1$"),
+    list(x = c(".i 2", ".o 1", "11 1", "1x 1", "00 1", ".e"),
+         message = "^the PLA text, line 4: the cube line \"1x 1\" is ignored$"),
     list(x = c(".i 2", ".o 1", ".i 3", "11 1", ".e"), message = "^extra \\.i ignored$"),
     list(x = c(".i 2", ".o 1", "1", "1 1", "00 1", ".e"),
          message = "^product term\\(s\\) span more than one line \\(warning only\\), first at line 3$"),
@@ -295,7 +311,7 @@ test_that("messages name what the user did", {
     list(call = quote(minimize(data.frame(a = 0:1, `b#2` = 0:1, f = 0:1, check.names = FALSE))),
          message = "column 2 of the truth table, \"b#2\", cannot name a variable"),
     list(call = quote(minimize(empty, mode = "nope")),
-         message = "`mode` must be one of \"velmin\", \"primes\", \"qm\", \"multi-full\", \"multi-min\", \"echo\", not \"nope\""),
+         message = "`mode` must be one of \"velmin\", \"primes\", \"qm\", \"multi-full\", \"multi-min\", \"all-min\", \"echo\", not \"nope\""),
     list(call = quote(minimize(empty, mode = "p")), message = "not \"p\""),
     list(call = quote(minimize(empty, mode = "multi")), message = "not \"multi\"")
   )
@@ -313,9 +329,9 @@ test_that("the verbose trace reaches the console while the minimizer runs", {
   on.exit(unlink(log))
   box <- new.env()
   # what the console holds at the moment the compiled entry returns
-  suppressMessages(trace("vel_main", where = asNamespace("velmin"), print = FALSE,
+  suppressMessages(trace("engine_run", where = asNamespace("velmin"), print = FALSE,
                          exit = bquote(assign("at_exit", readLines(.(log)), envir = .(box)))))
-  on.exit(suppressMessages(untrace("vel_main", where = asNamespace("velmin"))), add = TRUE)
+  on.exit(suppressMessages(untrace("engine_run", where = asNamespace("velmin"))), add = TRUE)
   con <- file(log, open = "w")
   sink(con)
   msgs <- tryCatch(withCallingHandlers(

@@ -173,7 +173,12 @@ test_that("methods: length, format, print, as.data.frame, cost", {
   expect_match(capture.output(print(pla_cases()$binary, n = 1))[4], "1 more cubes")
   d <- as.data.frame(p)
   expect_identical(names(d), c("x", "colour", "size", "go", "warn"))
-  expect_identical(d$colour, c("100", "011", "000"))
+  # one row per value of a cube's multiple-valued inputs, none for a cube
+  # without a value
+  expect_identical(d$colour, factor(c("red", "green", "green", "blue", "blue"),
+                                    levels = c("red", "green", "blue")))
+  expect_identical(d$size, factor(c("L", "S", "L", "S", "L"), levels = c("S", "L")))
+  expect_identical(d$go, c(1, 0, 0, 0, 0))
   # every cube has an ON output: cube 1 restricts x, colour and size (3
   # input literals), cube 2 colour (1), cube 3 all three (3); one output
   # literal each
@@ -197,6 +202,17 @@ test_that("results print their cost and solutions and convert to data frames", {
   expect_identical(unique(d$solution), "essential")
   expect_identical(d$literals, c("a b", "a c", "b c"))
   expect_identical(res$cost$solution, c("essential", "partially_redundant", "totally_redundant"))
+  # the cost table, proof columns included, fits 80 columns
+  old <- options(width = 80)
+  on.exit(options(old), add = TRUE)
+  for (r in list(res, minimize(example_file("adder2.pla"), mode = "multi-min", exact = TRUE))) {
+    for (out in list(capture.output(print(r)), capture.output(print(summary(r))))) {
+      header <- grep("^ *solution +cubes ", out, value = TRUE)
+      expect_length(header, 1L)
+      expect_match(header, "lower_bound$")
+      expect_lte(max(nchar(out[seq(which(out == header), length.out = nrow(r$cost) + 1L)])), 80L)
+    }
+  }
   expect_identical(length(res), 3L)
-  expect_output(str(res), "<velmin_result> List of 6")
+  expect_output(str(res), "<velmin_result> List of 7")
 })

@@ -108,6 +108,16 @@ test_that("minterms give the function they list", {
     rev_inputs$inputs <- rev(rev_inputs$inputs)
     expect_true(cover_equivalent(cover_truth(truth_of(rev_inputs)), tt))
   }
+  # no minterm at all is the constant 0, with don't cares or without
+  for (dc in list(NULL, integer(0), c(0, 3))) {
+    res <- minimize(on = integer(0), dc = dc, inputs = c("a", "b"))
+    expect_identical(expressions(res), c(f = "f = 0"))
+    expect_identical(res$cost$cubes, 0L)
+    expect_identical(res$input$inputs, c("a", "b"))
+    tt <- pla_truth(truth_of(res$input))
+    expect_false(any(tt$on & !tt$dc))
+    expect_identical(which(tt$dc[, 1]) - 1L, as.integer(c(0, 3)[seq_along(dc)]))
+  }
   expect_error(minimize(on = 8, inputs = c("a", "b", "c")), "whole numbers from 0 to 7")
   expect_error(minimize(on = 1, dc = 1, inputs = c("a", "b")), "minterm 1 is in both")
   expect_error(minimize(on = 1), "`inputs` must name")
@@ -171,9 +181,57 @@ test_that("as.data.frame() of a pla reads back into the pla", {
   }
   maj <- read_pla(system.file("extdata", "majority.pla", package = "velmin"))
   expect_identical(as_pla(as.data.frame(maj)), maj)
-  # cubes that do not fit a number or a factor keep their PLA notation
+  # cubes that do not fit a number or a factor keep their PLA notation (a
+  # solution's don't cares, kept for its plot, are not part of the table)
   cover <- minimize(maj)$solutions[[1]]
-  expect_identical(as_pla(as.data.frame(cover)), cover)
+  expect_identical(as_pla(as.data.frame(cover)), structure(cover, dc = NULL))
+})
+
+test_that("as.data.frame() then as_pla() keeps the type and the function of every file", {
+  for (name in c("adder2.pla", "fdr_type.pla", "fr_type.pla", "majority.pla", "mvinput.pla",
+                 "symbolic.pla")) {
+    p <- read_pla(system.file("extdata", name, package = "velmin"))
+    d <- as.data.frame(p)
+    back <- as_pla(d)
+    expect_identical(back$type, p$type, label = name)
+    expect_identical(pla_truth(truth_of(back)), pla_truth(truth_of(p)), label = name)
+    # multiple-valued inputs are factors of their value names
+    for (v in which(!vapply(p$values, is.null, TRUE))) {
+      expect_true(is.factor(d[[p$inputs[v]]]), label = name)
+      expect_identical(levels(d[[p$inputs[v]]]), p$values[[v]], label = name)
+    }
+    # a cube with one value of each such input is one row, and the object
+    # comes back as it was
+    one_value <- all(vapply(which(!vapply(p$values, is.null, TRUE)), function(v) {
+      all(lengths(regmatches(p$cubes[, v], gregexpr("1", p$cubes[, v]))) == 1L)
+    }, TRUE))
+    if (one_value) expect_identical(back, p, label = name)
+  }
+  # the states of the symbolic controller by name, a cube of two states on
+  # two rows
+  d <- as.data.frame(read_pla(system.file("extdata", "symbolic.pla", package = "velmin")))
+  expect_setequal(as.character(d$x2), c("idle", "busy", "done", "error"))
+  expect_identical(sum(d$req %in% "0" & d$x2 %in% c("idle", "done") & d$grant %in% "0" &
+                         d$fault %in% "0"), 2L)
+  # rows of one set each may share their inputs in the types that list
+  # several sets
+  fdr <- new_pla(c("a", "b"), c("f", "g"), rbind(c("1", "1", "1", "~"), c("1", "1", "~", "0"),
+                                               c("0", "-", "0", "-")), type = "fdr")
+  expect_identical(as_pla(as.data.frame(fdr)), fdr)
+  # `unlisted` reads the table as a truth table again
+  maj <- read_pla(system.file("extdata", "majority.pla", package = "velmin"))
+  expect_identical(as_pla(as.data.frame(maj), unlisted = "dc")$type, "fr")
+})
+
+test_that("an output factor of the levels 0 and 1 is an output", {
+  df <- data.frame(a = c(0, 0, 1, 1), b = c(0, 1, 0, 1), f = c(0, 1, 1, NA))
+  fac <- transform(df, f = factor(f, levels = c("0", "1")))
+  expect_identical(as_pla(fac), as_pla(df))
+  expect_identical(minimize(fac)$solutions, minimize(df)$solutions)
+  expect_identical(as_pla(transform(df, f = factor(c("1", "1", "1", "1"))))$cubes[, "f"],
+                   rep("1", 4))
+  expect_error(as_pla(transform(df, f = factor(c("no", "yes", "yes", "no")))),
+               "output column `f` must hold 0 and 1 .* a factor with the levels \"no\", \"yes\"")
 })
 
 test_that("a result is a tidy table of its cubes", {

@@ -239,6 +239,7 @@ void sm_verify_cover(const sparse_matrix *A, const sparse_row *cover)
 {
     for (const sparse_row *row = A->row_head; row; row = row->next)
         if (!sm_row_intersects(row, cover)) {
+            vel_console_channel(CHANNEL_MESSAGE);
             vel_printf("Fatal error: file %s, line %d\n%s\n", "mincov", 91,
                        "mincov: internal error -- cover verification failed\n");
             vel_message_log(MSG_INTERNAL_COVER_CHECK, 0, vel_message_text(MSG_INTERNAL_COVER_CHECK));

@@ -1,0 +1,277 @@
+# The typed entry: one run of the compiled minimizer with its input,
+# options and results as R values.  The core returns the solutions as
+# matrices of parts, every message with its code, severity and input line,
+# the console lines with the channel each came on, and the run's statistics;
+# nothing here reads veltemp.out or parses what the core printed.
+
+# One run.  `input` is a list with `path` (a file) or `text` (PLA text, one
+# string); `options` a named list of the option table's values as strings.
+engine_run <- function(mode, input, options = list(), complement = FALSE, sets = FALSE,
+                       live = FALSE) {
+  args <- list(mode = mode, options = options, complement = complement, sets = sets,
+               live = live)
+  if (!is.null(input$path)) args$path <- enc2native(input$path) else args$text <- input$text
+  started <- proc.time()[["elapsed"]]
+  run <- tryCatch(.Call(C_vel_run, args), error = function(e) {
+    if (!grepl("could not (re-)?allocate memory", conditionMessage(e))) stop(e)
+    velmin_abort("out of memory", character(), code = "out_of_memory")
+  })
+  run$seconds <- proc.time()[["elapsed"]] - started
+  run
+}
+
+# The options of the table that each argument of minimize() sets; its help
+# page names them (a test compares the two).
+minimize_option_arguments <- list(exact = c("exact_cover", "prove_minimum"),
+                                  time_limit = "time_limit", verbose = "verbose",
+                                  max_solutions = "max_solutions")
+
+# The options a call of minimize() sets, as the typed entry takes them: the
+# proof of every solution and the covers as found always, the rest from the
+# arguments.
+engine_options <- function(mode, exact = FALSE, time_limit = Inf, verbose = FALSE,
+                           max_solutions = 1000) {
+  opts <- list(keep_mv = "", report_proof = "")
+  if (exact) opts$exact_cover <- ""
+  if (exact && mode == "velmin") opts$prove_minimum <- ""
+  if (is.finite(time_limit)) opts$time_limit <- format(time_limit, digits = 15)
+  if (verbose) opts$verbose <- ""
+  if (mode == "all-min") opts$max_solutions <- format(max_solutions, scientific = FALSE)
+  opts
+}
+
+#' The options of the minimizer
+#'
+#' `velmin_options()` lists every option of the compiled minimizer, from
+#' the one table that defines them: its name, its kind (`"switch"`, on when
+#' set; `"clear"`, a step on by default that the option turns off;
+#' `"seconds"`; `"count"`, a whole number), its default and range, the
+#' environment variable that sets it for [vel_main()] and the command-line
+#' program, and what it does. [minimize()] sets `keep_mv` and
+#' `report_proof` for every call, and `exact_cover` (`exact`, or in mode
+#' `"velmin"` `prove_minimum`), `time_limit` and `verbose` from its
+#' arguments.
+#'
+#' @return A data frame with the columns `name`, `kind`, `default`, `min`,
+#'   `max`, `variable` and `description`.
+#' @examples
+#' velmin_options()[, c("variable", "kind")]
+#' @export
+velmin_options <- function() {
+  as.data.frame(.Call(C_vel_options, list()), stringsAsFactors = FALSE)
+}
+
+# The run's messages as R conditions, in the order printed: warnings of the
+# reader as `velmin_warning`, the time limit and (verbose) the trace lines
+# as `velmin_message`, then one `velmin_error` when the run failed.  The
+# trace was shown as the run went, so its messages are signalled without
+# being printed again.
+signal_run <- function(run, verbose, input = NULL) {
+  msgs <- run$messages
+  n <- length(msgs$code)
+  label <- input_label(input)
+  ignored <- 0L
+  for (k in seq_len(n)) {
+    if (msgs$severity[k] == "warning") {
+      if (msgs$code[k] == "read_line_ignored") {
+        ignored <- ignored + 1L
+        if (ignored > ignored_shown) next
+      }
+      warning(velmin_condition(msgs, k, c("velmin_warning", "warning", "condition"),
+                               warning_text(msgs, k, label)))
+    } else if (msgs$code[k] == "time_limit_reached") {
+      quiet_message(msgs$text[k])
+    }
+  }
+  total <- message_count(msgs, "read_line_ignored")
+  if (total > 1L || total > ignored) {
+    w <- structure(class = c("velmin_warning", "warning", "condition"),
+                   list(message = sprintf("%s: %d cube line%s ignored%s", label, total, plural(total),
+                                          if (total > ignored_shown) sprintf(", the first %d shown", ignored_shown) else ""),
+                        call = NULL, code = "read_lines_ignored", line = NA_integer_, count = total))
+    warning(w)
+  }
+  if (total > 0L && !is.null(run$stats$cube_lines) && run$stats$cube_lines == 0 &&
+      !any(msgs$severity == "error")) {
+    velmin_abort(sprintf("%s has no cube line the reader could read: all %d were ignored", label, total),
+                 run$console, code = "read_all_lines_ignored")
+  }
+  if (verbose) {
+    for (line in run$console[run$channel == 0L]) quiet_message(line)
+  }
+  failed <- which(msgs$severity == "error")
+  if (length(failed)) {
+    shown <- failed[msgs$code[failed] != "run_aborted"]
+    if (!length(shown)) shown <- failed
+    k <- shown[1L]
+    text <- vapply(shown, function(j) error_text(msgs, j, input), "")
+    velmin_abort(paste(text, collapse = "\n"), run$console, code = msgs$code[k],
+                 line = msgs$line[k])
+  }
+  if (!length(run$solutions)) velmin_abort("the minimizer wrote no result", run$console)
+  invisible()
+}
+
+velmin_condition <- function(msgs, k, class, text) {
+  structure(class = class, list(message = text, call = NULL, code = msgs$code[k],
+                                line = msgs$line[k]))
+}
+
+# The most ignored lines a run warns about one by one; a last warning counts
+# them all.
+ignored_shown <- 10L
+
+# Every message of a code the run gave, logged in full or not.
+message_count <- function(msgs, code) {
+  n <- msgs$counts[[code]]
+  if (is.null(n)) 0L else as.integer(n)
+}
+
+# The input as messages name it: a file by its path, as given, in quotes.
+input_label <- function(input) {
+  if (is.null(input)) return("the input")
+  if (isTRUE(input$is_file)) sprintf("\"%s\"", input$label) else input$label
+}
+
+# A reader warning as R shows it.  An ignored line is named by the input,
+# its line number and its text as written; a cube that ran on into later
+# lines says so.
+warning_text <- function(msgs, k, label = "the input") {
+  if (msgs$code[k] != "read_line_ignored") return(msgs$text[k])
+  detail <- msgs$detail[k]
+  lines <- if (is.na(detail)) "" else strsplit(detail, "\n", fixed = TRUE)[[1]]
+  if (!length(lines)) lines <- ""
+  first <- msgs$line[k]
+  text <- sprintf("%s, line %d: the cube line \"%s\" is ignored", label, first, trimws(lines[1]))
+  if (length(lines) > 1L) {
+    text <- sprintf("%s; its cube runs on into line %d (\"%s\")", text, first + length(lines) - 1L,
+                    trimws(lines[length(lines)]))
+  }
+  text
+}
+
+# An error as R shows it: in the user's terms, the input named as given,
+# and a file the reader takes no function from said to hold no cubes.
+error_text <- function(msgs, k, input) {
+  if (msgs$code[k] == "input_no_cubes" && !is.null(input)) {
+    return(sprintf("%s holds no cubes: no cube line comes before its end", input_label(input)))
+  }
+  msgs$text[k]
+}
+
+# A message for calling handlers only: it is not printed when nobody
+# handles it, and handlers may muffle it as any message.
+quiet_message <- function(line) {
+  cond <- structure(class = c("velmin_message", "message", "condition"),
+                    list(message = paste0(line, "\n"), call = NULL))
+  withRestarts(signalCondition(cond), muffleMessage = function() NULL)
+  invisible()
+}
+
+velmin_abort <- function(message, console, code = NA_character_, line = NA_integer_) {
+  stop(structure(class = c("velmin_error", "error", "condition"),
+                 list(message = message, call = NULL, console = console, code = code,
+                      line = line)))
+}
+
+# ---- solutions ------------------------------------------------------------
+
+# The solutions of a run as `pla` objects, named as the writer names them.
+run_solutions <- function(run) {
+  lapply(run$solutions, function(s) pla_of_parts(s$parts, s$set, run$variables, run$type))
+}
+
+# The sets as read, as one `pla` of type "fdr", in the order the echo writes
+# them (ON, DC, OFF); for a complemented run, the order of the function
+# before it was complemented (its OFF-set, now the ON-set, last).
+run_sets <- function(run, complemented = FALSE) {
+  s <- run$sets
+  parts <- list(s$on, s$dc, s$off)
+  set <- c(1L, 2L, 3L)
+  if (complemented) {
+    parts <- parts[3:1]
+    set <- set[3:1]
+  }
+  keep <- !vapply(parts, is.null, TRUE)
+  all <- do.call(rbind, parts[keep])
+  sets <- rep(set[keep], vapply(parts[keep], nrow, 1L))
+  pla_of_parts(all, sets, run$variables, "fdr")
+}
+
+# Cubes as a 0/1 matrix of parts (binary inputs two parts each, value 0
+# first; then each multiple-valued input; then the outputs) into a `pla`.
+# Type "f" covers read back as the reader reads a file without a .type line
+# (type "fd"); type "fdr" holds the three sets, an output written "1", "-"
+# or "0" by the set of its cube and "~" where the cube has no part.
+pla_of_parts <- function(parts, set, vars, type) {
+  nbin <- vars$binary
+  sizes <- vars$sizes
+  nin <- length(sizes)
+  width <- c(rep(2L, nbin), sizes[seq_len(nin) > nbin])
+  nout <- ncol(parts) - sum(width)
+  first <- cumsum(c(1L, width))
+  cubes <- matrix("", nrow(parts), nin + nout)
+  for (v in seq_len(nin)) {
+    cols <- first[v] + seq_len(width[v]) - 1L
+    cubes[, v] <- if (v <= nbin) {
+      c("?", "0", "1", "-")[parts[, cols[1]] + 2L * parts[, cols[2]] + 1L]
+    } else if (nrow(parts)) {
+      do.call(paste0, lapply(cols, function(j) parts[, j]))
+    } else {
+      character()
+    }
+  }
+  out_cols <- sum(width) + seq_len(nout)
+  if (type == "f") {
+    for (j in seq_len(nout)) cubes[, nin + j] <- c("0", "1")[parts[, out_cols[j]] + 1L]
+    type <- "fd"
+  } else {
+    mark <- c("1", "-", "0")[set]
+    for (j in seq_len(nout)) cubes[, nin + j] <- ifelse(parts[, out_cols[j]] == 1L, mark, "~")
+    nothing <- rowSums(cubes[, nin + seq_len(nout), drop = FALSE] != "~") == 0
+    cubes <- cubes[!nothing, , drop = FALSE]
+  }
+  inputs <- sprintf("x%d", seq_len(nin))
+  if (nbin && !anyNA(vars$inputs) && length(vars$inputs) == nbin) inputs[seq_len(nbin)] <- vars$inputs
+  outputs <- if (nout && !anyNA(vars$outputs) && length(vars$outputs) == nout) {
+    vars$outputs
+  } else {
+    sprintf("f%d", seq_len(nout))
+  }
+  values <- vector("list", nin)
+  for (v in seq_len(nin)[seq_len(nin) > nbin]) {
+    named <- vars$values[[v - nbin]]
+    values[[v]] <- if (length(named)) named else as.character(seq_len(sizes[v]) - 1L)
+  }
+  check_pla_parts(inputs, outputs, values, type)
+  make_pla(inputs, outputs, cubes, values, type)
+}
+
+# The proof of every solution as the cost columns `proven` and
+# `lower_bound`: TRUE and the cubes for a proven minimum, FALSE and the
+# bound for the best found, NA where no search was made.
+run_proof_columns <- function(run) {
+  proof <- vapply(run$solutions, function(s) s$proof, 1L)
+  cubes <- vapply(run$solutions, function(s) s$cubes, 1L)
+  bound <- vapply(run$solutions, function(s) s$lower_bound, 1L)
+  data.frame(proven = ifelse(proof < 0L, NA, proof == 1L),
+             lower_bound = ifelse(proof < 0L, NA_integer_, ifelse(proof == 1L, cubes, bound)))
+}
+
+# How complete the list of an "all-min" run is: `complete` (TRUE when it
+# holds every minimum cover) and `count` (the covers listed).
+run_listing <- function(run) {
+  L <- run$listing
+  list(complete = !L$more && !L$cut, count = L$count)
+}
+
+# The run's statistics: the exact covering's searches, nodes and root bound
+# (the same on every run of the same input), and with `times` the seconds of
+# each phase and of the whole run.
+run_stats <- function(run, times = FALSE) {
+  s <- run$stats
+  stats <- list(cover_searches = s$cover_searches, cover_nodes = s$cover_nodes,
+                root_bound = s$root_bound)
+  if (times) stats <- c(stats, list(phases = unlist(s$phases), seconds = run$seconds))
+  stats
+}
