@@ -132,14 +132,6 @@ static int begin_run(run_state *run)
     return ok;
 }
 
-static char *copy_string(const char *s)
-{
-    size_t n = strlen(s) + 1;
-    char *t = VEL_ALLOC(char, n);
-    memcpy(t, s, n);
-    return t;
-}
-
 /* The complement of the function read: its ON-set and OFF-set exchanged.
    Returns 0 after a message when the OFF-set was too large to build. */
 static int complement_record(PLA *P)
@@ -175,7 +167,7 @@ static int read_input(run_state *run)
         vel_fclose(fp);
         return 0;
     }
-    run->pla->file_name = copy_string(path);
+    run->pla->file_name = pla_strdup(path);
     vel_fclose(fp);
     if (check_consistency(run->pla, 0) != 0)
         return 0;
