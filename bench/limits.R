@@ -138,18 +138,6 @@ emit(sprintf("%s; %s processors, %s, shared with other work; program %s; %d runs
 if (!flag("--targets-only")) {
   fns <- Filter(function(f) grepl(filter, f$name) &&
                   (!quick || length(f$quick) > 0), bench_functions())
-  tasks <- list()
-  for (f in fns) {
-    f$wide <- identical(f$tables, "wide")
-    path <- write_functions(list(f), work)[[f$name]]
-    for (sn in names(settings)) {
-      s <- settings[[sn]]
-      for (limit in limits)
-        tasks[[length(tasks) + 1]] <- list(f = f, path = path, s = s, sn = sn, limit = limit)
-    }
-  }
-  results <- run_all(tasks)
-
   emit("")
   emit("## Every function, every mode")
   emit("")
@@ -161,22 +149,33 @@ if (!flag("--targets-only")) {
   md_header(c("function", "mode", "limit", "seconds", "answer at", "overrun", "ended", "cubes",
               "solutions", "proven", "check"))
   worst <- list()
-  for (k in seq_along(tasks)) {
-    t <- tasks[[k]]
-    res <- results[[k]]
-    if (inherits(res, "try-error")) {
-      md_row(c(t$f$name, t$sn, format(t$limit), rep("?", 7), "R error"))
-      next
+  # A function's runs at a time, its rows as soon as they are done.
+  for (f in fns) {
+    f$wide <- identical(f$tables, "wide")
+    path <- write_functions(list(f), work)[[f$name]]
+    tasks <- list()
+    for (sn in names(settings))
+      for (limit in limits)
+        tasks[[length(tasks) + 1]] <- list(f = f, path = path, s = settings[[sn]], sn = sn,
+                                           limit = limit)
+    results <- run_all(tasks)
+    for (k in seq_along(tasks)) {
+      t <- tasks[[k]]
+      res <- results[[k]]
+      if (inherits(res, "try-error")) {
+        md_row(c(t$f$name, t$sn, format(t$limit), rep("?", 7), "R error"))
+        next
+      }
+      ov <- if (isTRUE(res$reached)) overrun_of(res, t$limit) else NA
+      key <- format(t$limit)
+      if (!is.na(ov) && (is.null(worst[[key]]) || ov > worst[[key]]$ov))
+        worst[[key]] <- list(ov = ov, where = paste(t$f$name, t$sn))
+      md_row(c(t$f$name, t$sn, format(t$limit), sprintf("%.2f", res$secs),
+               if (is.na(res$at)) "-" else sprintf("%.2f", res$at),
+               if (is.na(ov)) "-" else sprintf("%.2f", ov), res$ended,
+               if (is.na(res$cubes)) "-" else format(res$cubes), format(res$solutions),
+               res$proven, res$check))
     }
-    ov <- if (isTRUE(res$reached)) overrun_of(res, t$limit) else NA
-    key <- format(t$limit)
-    if (!is.na(ov) && (is.null(worst[[key]]) || ov > worst[[key]]$ov))
-      worst[[key]] <- list(ov = ov, where = paste(t$f$name, t$sn))
-    md_row(c(t$f$name, t$sn, format(t$limit), sprintf("%.2f", res$secs),
-             if (is.na(res$at)) "-" else sprintf("%.2f", res$at),
-             if (is.na(ov)) "-" else sprintf("%.2f", ov), res$ended,
-             if (is.na(res$cubes)) "-" else format(res$cubes), format(res$solutions),
-             res$proven, res$check))
   }
   emit("")
   emit("Largest overrun per limit (target: at most 0.2 s or a tenth of the limit):")
