@@ -143,8 +143,9 @@ if (!flag("--targets-only")) {
   emit("")
   emit("seconds: elapsed time of the program; answer at: seconds from the start of the run to")
   emit("the answer, before its verification and writing (the trace's LIMIT line); overrun: answer")
-  emit("at less the limit, when the limit was reached (\"-\": the run ended before it); ended: how")
-  emit("the run ended (see bench/README.md); proven: the first solution's proof line.")
+  emit("at less the limit, when the limit was reached (\"-\": the run ended before it), and for a")
+  emit("run without an answer its seconds less the limit; ended: how the run ended (see")
+  emit("bench/README.md); proven: the first solution's proof line.")
   emit("")
   md_header(c("function", "mode", "limit", "seconds", "answer at", "overrun", "ended", "cubes",
               "solutions", "proven", "check"))
@@ -166,7 +167,8 @@ if (!flag("--targets-only")) {
         md_row(c(t$f$name, t$sn, format(t$limit), rep("?", 7), "R error"))
         next
       }
-      ov <- if (isTRUE(res$reached)) overrun_of(res, t$limit) else NA
+      ov <- if (res$ended == "no answer") max(0, res$secs - t$limit)
+        else if (isTRUE(res$reached)) overrun_of(res, t$limit) else NA
       key <- format(t$limit)
       if (!is.na(ov) && (is.null(worst[[key]]) || ov > worst[[key]]$ov))
         worst[[key]] <- list(ov = ov, where = paste(t$f$name, t$sn))

@@ -165,6 +165,32 @@ static int complement_record(PLA *P)
     return 1;
 }
 
+/* The consistency check of the sets read.  Of a file that gives its
+   OFF-set it is a step the run's limit may cut: the input is not known to
+   be good before it ends, so a cut leaves no answer.  An OFF-set the reader
+   derived is good by its making, and under a limit check_consistency
+   takes it so at once. */
+struct consistency_call {
+    PLA *P;
+    int failed;
+};
+
+static void consistency_step(void *data)
+{
+    consistency_call *c = (consistency_call *)data;
+    c->failed = check_consistency(c->P, 0);
+}
+
+static int consistent(PLA *P)
+{
+    if (P->off_set_derived)
+        return check_consistency(P, 0) == 0;
+    consistency_call c = {P, 0};
+    if (!limit_step(consistency_step, &c))
+        vel_limit_stop();
+    return !c.failed;
+}
+
 /* Read and check the input.  Returns 0 when the run ends here (the file
    could not be opened or processed, or its sets are inconsistent). */
 static int read_input(run_state *run)
@@ -188,7 +214,7 @@ static int read_input(run_state *run)
     }
     run->pla->file_name = pla_strdup(path);
     vel_fclose(fp);
-    if (check_consistency(run->pla, 0) != 0)
+    if (!consistent(run->pla))
         return 0;
     if (req->complement && !complement_record(run->pla))
         return 0;

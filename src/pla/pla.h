@@ -77,6 +77,8 @@ struct PLA {
     int off_set_omitted; /* 1: the OFF-set to derive was past its bound and
                             was not built; it is the complement of ON-set
                             plus DC-set, which the run uses instead */
+    int off_set_derived; /* 1: the OFF-set is that complement, built by the
+                            reader (or left out) */
     char *file_name;     /* copy of the input path, or null */
     int pla_type;        /* TYPE_* bits: which sets the cube lines carry */
     set phase;           /* full cube minus the outputs of phase 0, or null */

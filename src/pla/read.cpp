@@ -80,6 +80,7 @@ static void derive_off_set(PLA *P)
 {
     set_family *R = complement_of(P->on_set, P->dc_set);
     sf_free(P->off_set);
+    P->off_set_derived = 1;
     P->off_set_omitted = R == 0;
     P->off_set = R != 0 ? R : sf_new(0, cube.num_parts);
     if (!P->off_set_omitted || !vel_run->trace)

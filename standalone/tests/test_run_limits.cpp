@@ -52,13 +52,15 @@ truth random_truth(int n, int k, int pct_on, int pct_dc, unsigned seed)
     return t;
 }
 
-/* Type fd: one line per minterm with an output on or don't care. */
-std::string pla_of(const truth &t)
+/* Type fd: one line per minterm with an output on or don't care.  Type
+   fr: one line per minterm, each output on (1), off (0) or neither (-). */
+std::string pla_of(const truth &t, bool fr = false)
 {
-    std::string text = ".i " + std::to_string(t.n) + "\n.o " + std::to_string(t.k) + "\n";
+    std::string text = ".i " + std::to_string(t.n) + "\n.o " + std::to_string(t.k) + "\n" +
+                       (fr ? ".type fr\n" : "");
     for (int m = 0; m < (1 << t.n); m++) {
         std::string outs = t.value.substr((size_t)m * t.k, (size_t)t.k);
-        if (outs.find_first_not_of('0') == std::string::npos)
+        if (!fr && outs.find_first_not_of('0') == std::string::npos)
             continue;
         for (int b = t.n - 1; b >= 0; b--)
             text += (m >> b) & 1 ? '1' : '0';
@@ -375,6 +377,22 @@ TEST_F(RunLimits, EveryCutGivesAValidFlaggedAnswerOrSaysThereIsNone)
             EXPECT_TRUE(met.count(e) == 1) << s.name() << " never ended as " << ending_name[e];
     }
     remove(path.c_str());
+
+    /* A file that gives its OFF-set: its sets are checked under the limit,
+       which can stop the run there. */
+    std::string fr_path = write_temp_file(pla_of(t, true));
+    setting velmin_fr = {"velmin", {}};
+    long long whole = work_of_whole_run(velmin_fr, fr_path);
+    ASSERT_GT(whole, 0);
+    std::set<ending> met;
+    for (long long limit = 1; limit < 2 * whole; limit *= 2) {
+        EntryRun run = run_with("velmin", fr_path, {{"VEL_WORK_LIMIT", std::to_string(limit)}});
+        met.insert(check_limited_run(t, run, "velmin of type fr, work limit " +
+                                                  std::to_string(limit)));
+    }
+    for (ending e : {NO_ANSWER, LOOP_CUT, WHOLE})
+        EXPECT_TRUE(met.count(e) == 1) << "type fr never ended as " << ending_name[e];
+    remove(fr_path.c_str());
 }
 
 /* Eight processes that keep the processors busy while the test runs. */
