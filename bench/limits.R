@@ -101,7 +101,15 @@ limited_run <- function(f, path, s, limit) {
                extra_env = c(s$env, sprintf("VEL_TIME_LIMIT=%g", limit)))
   a <- answer_time(r$console)
   ended <- ending_of(r)
-  sols <- if (length(r$lines)) lapply(pla_split_solutions(r$lines), pla_parse) else list()
+  # Reading input and result into R takes minutes past 50 000 cube lines
+  # (comparator16): there only the program's own verification stands, and
+  # the first solution's cubes are its cube lines.
+  huge <- length(r$lines) > 50000 || length(readLines(path)) > 50000
+  texts <- if (length(r$lines)) pla_split_solutions(r$lines) else list()
+  sols <- if (huge) list() else lapply(texts, pla_parse)
+  first_cubes <- if (!length(texts)) NA
+    else if (huge) sum(!grepl("^[.#]", texts[[1]]) & nzchar(texts[[1]]))
+    else length(sols[[1]]$cubes)
   check <- if (!length(sols)) "-" else if (f$wide) {
     fails <- wide_sample(readLines(path), pla_split_solutions(r$lines)[[1]], samples = 300)
     if (length(fails)) "WRONG" else "ok (sampled)"
@@ -112,9 +120,8 @@ limited_run <- function(f, path, s, limit) {
     if (rr$status == "error" && ended != "error") rr$status <- "ok"
     check_run(rr, sols, inp, s$mode)
   }
-  list(secs = r$secs, at = a$at, reached = a$reached, ended = ended,
-       cubes = if (length(sols)) length(sols[[1]]$cubes) else NA,
-       solutions = length(sols), proven = proven_of(r$lines), check = check)
+  list(secs = r$secs, at = a$at, reached = a$reached, ended = ended, cubes = first_cubes,
+       solutions = length(texts), proven = proven_of(r$lines), check = check)
 }
 
 overrun_of <- function(res, limit) {
