@@ -1,5 +1,5 @@
-# Writing `pla` objects as PLA text that the compiled reader and
-# `pla_from_lines()` both read back into the same function.
+# Writing `pla` objects as PLA text that the compiled reader, and so
+# read_pla(), reads back into the same function.
 
 #' @rdname read_pla
 #' @export
@@ -28,8 +28,8 @@ pla_lines <- function(x) {
   for (v in which(mv)) {
     header <- c(header, sprintf(".label var=%d %s", v - 1L, paste(x$values[[v]], collapse = " ")))
   }
-  # The compiled reader wants at least one cube line; a cover without cubes
-  # gets one that stores nothing, which the reader here drops again.
+  # vel_main() wants at least one cube line; a cover without cubes gets one
+  # that stores nothing, which read_pla() drops again.
   body <- if (length(x)) {
     paste_columns(x$cubes, sep = " ")
   } else {

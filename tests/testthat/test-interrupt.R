@@ -6,20 +6,6 @@
 # an interrupt condition; R goes on, and the next run gives what a fresh
 # run gives.
 
-# What a test run in a child R process needs: Rscript, the library velmin
-# is installed in (the test is skipped without them) and a fresh directory,
-# which the caller removes.
-child_setup <- function(prefix) {
-  rscript <- file.path(R.home("bin"), "Rscript")
-  skip_if_not(file.exists(rscript), "Rscript not found")
-  lib <- dirname(find.package("velmin"))
-  skip_if_not(file.exists(file.path(lib, "velmin", "Meta", "package.rds")),
-              "velmin is not installed, so a child process cannot load it")
-  dir <- tempfile(prefix)
-  dir.create(dir)
-  list(rscript = rscript, lib = lib, dir = dir)
-}
-
 test_that("SIGINT stops a long run, R takes the interrupt and the next run works", {
   skip_on_os("windows")
   child <- child_setup("velmin-interrupt")
