@@ -99,8 +99,8 @@ test_that("a time limit met in a run stays R's error and everything is released"
 })
 
 # R's allocator failing in a run jumps out of it: the run is released on
-# the way out, minimize() reports a velmin_error "out of memory", and the
-# next call works.  A child process runs under an address-space limit a
+# the way out, minimize() and vel_main() report a velmin_error "out of
+# memory", and the next call works.  A child process runs under an address-space limit a
 # little above what R with velmin loaded takes, so that the masks of a
 # 16 000-input geometry (about 67 MB) cannot be had.
 test_that("an allocator failure is a velmin_error and leaves nothing allocated", {
@@ -123,7 +123,11 @@ test_that("an allocator failure is a velmin_error and leaves nothing allocated",
     "cat('class:', class(r)[1], '\\n')",
     "cat('message:', conditionMessage(r), '\\n')",
     "cat('blocks:', velmin:::vel_alloc_outstanding(), '\\n')",
-    "cat('next:', minimize(c('.i 2', '.o 1', '11 1', '.e'))$cost$cubes, '\\n')"
+    "cat('next:', minimize(c('.i 2', '.o 1', '11 1', '.e'))$cost$cubes, '\\n')",
+    sprintf("setwd(%s)", deparse(dir)),
+    sprintf("v <- tryCatch(capture.output(vel_main('echo', %s)), error = function(e) e)", deparse(wide)),
+    "cat('vel_main:', class(v)[1], v$code, conditionMessage(v), '\\n')",
+    "cat('blocks:', velmin:::vel_alloc_outstanding(), '\\n')"
   ), script)
   size <- as.numeric(system2(rscript, c("--vanilla", shQuote(script)), stdout = TRUE,
                              env = "VELMIN_MEASURE=1"))
@@ -131,5 +135,6 @@ test_that("an allocator failure is a velmin_error and leaves nothing allocated",
   out <- system(sprintf("ulimit -v %d && %s --vanilla %s 2>&1", as.integer(size + 30000),
                         shQuote(rscript), shQuote(script)), intern = TRUE)
   expect_equal(trimws(out), c("class: velmin_error", "message: out of memory", "blocks: 0",
-                              "next: 1"))
+                              "next: 1", "vel_main: velmin_error out_of_memory out of memory",
+                              "blocks: 0"))
 })

@@ -208,3 +208,44 @@ test_that("a PLA with its sizes and no cube line is the function 0 in every mode
   expect_match(run$console, "^Unable to process truth table in file .*input\\.pla$")
   expect_null(run$out)
 })
+
+test_that("vel_main warns with the system's reason when it cannot write its result", {
+  skip_on_os("windows")
+  input <- write_pla_lines(c(".i 2", ".o 1", "11 1", ".e"))
+  old <- getwd()
+  on.exit(setwd(old))
+  run <- function() {
+    warnings <- list()
+    console <- withCallingHandlers(capture.output(wrote <- vel_main("velmin", input)),
+                                   warning = function(w) {
+                                     warnings[[length(warnings) + 1L]] <<- w
+                                     invokeRestart("muffleWarning")
+                                   })
+    list(console = console, wrote = wrote, warnings = warnings)
+  }
+  # a working directory removed under the run: veltemp.out cannot be created
+  gone <- tempfile("velmin-gone")
+  dir.create(gone)
+  setwd(gone)
+  unlink(gone, recursive = TRUE)
+  failed <- run()
+  setwd(old)
+  expect_false(failed$wrote)
+  expect_identical(failed$console,
+                   c("Unable to open veltemp.out", "Failed to write truth table for mode  velmin"))
+  expect_length(failed$warnings, 1L)
+  w <- failed$warnings[[1]]
+  expect_s3_class(w, "velmin_warning")
+  expect_identical(w$code, "output_failed")
+  expect_identical(w$reason, "No such file or directory")
+  expect_match(conditionMessage(w), "veltemp.out was not written in full: No such file or directory")
+  # a run that writes gives no warning
+  wd <- tempfile("velmin-ok")
+  dir.create(wd)
+  setwd(wd)
+  ok <- run()
+  setwd(old)
+  unlink(wd, recursive = TRUE)
+  expect_true(ok$wrote)
+  expect_length(ok$warnings, 0L)
+})
