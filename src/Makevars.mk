@@ -56,6 +56,7 @@ VEL_SOURCES = \
     pla/cubeline.cpp \
     pla/cubetext.cpp \
     pla/keywords.cpp \
+    pla/lines.cpp \
     pla/names.cpp \
     pla/read.cpp \
     pla/record.cpp \
