@@ -6,18 +6,27 @@
 
 # One run.  `input` is a list with `path` (a file) or `text` (PLA text, one
 # string); `options` a named list of the option table's values as strings.
+# With `cubes`, the run also hands back the cube lines as written; with
+# `cubes_only` as well, a run whose lines say the function ends once read.
 engine_run <- function(mode, input, options = list(), complement = FALSE, sets = FALSE,
-                       live = FALSE) {
+                       live = FALSE, cubes = FALSE, cubes_only = FALSE) {
   args <- list(mode = mode, options = options, complement = complement, sets = sets,
-               live = live)
+               live = live, cubes = cubes, cubes_only = cubes_only)
   if (!is.null(input$path)) args$path <- enc2native(input$path) else args$text <- input$text
   started <- proc.time()[["elapsed"]]
-  run <- tryCatch(.Call(C_vel_run, args), error = function(e) {
-    if (!grepl("could not (re-)?allocate memory", conditionMessage(e))) stop(e)
-    velmin_abort("out of memory", character(), code = "out_of_memory")
-  })
+  run <- with_memory_guard(.Call(C_vel_run, args))
   run$seconds <- proc.time()[["elapsed"]] - started
   run
+}
+
+# A call of the compiled code that R's allocator failed: the run released
+# what it held on the way out, and the error is the package's "out of
+# memory", whichever entry was called.
+with_memory_guard <- function(expr) {
+  tryCatch(expr, error = function(e) {
+    if (!grepl("could not (re-)?allocate memory|cannot allocate vector", conditionMessage(e))) stop(e)
+    velmin_abort("out of memory", character(), code = "out_of_memory")
+  })
 }
 
 # The options of the table that each argument of minimize() sets; its help
@@ -27,11 +36,11 @@ minimize_option_arguments <- list(exact = c("exact_cover", "prove_minimum"),
                                   max_solutions = "max_solutions")
 
 # The options a call of minimize() sets, as the typed entry takes them: the
-# proof of every solution and the covers as found always, the rest from the
-# arguments.
+# proof of every solution, the covers as found and a file without cube
+# lines read as the function 0 always, the rest from the arguments.
 engine_options <- function(mode, exact = FALSE, time_limit = Inf, verbose = FALSE,
                            max_solutions = 1000) {
-  opts <- list(keep_mv = "", report_proof = "")
+  opts <- list(keep_mv = "", report_proof = "", empty_function = "")
   if (exact) opts$exact_cover <- ""
   if (exact && mode == "velmin") opts$prove_minimum <- ""
   if (is.finite(time_limit)) opts$time_limit <- format(time_limit, digits = 15)
@@ -47,10 +56,10 @@ engine_options <- function(mode, exact = FALSE, time_limit = Inf, verbose = FALS
 #' set; `"clear"`, a step on by default that the option turns off;
 #' `"seconds"`; `"count"`, a whole number), its default and range, the
 #' environment variable that sets it for [vel_main()] and the command-line
-#' program, and what it does. [minimize()] sets `keep_mv` and
-#' `report_proof` for every call, and `exact_cover` (`exact`, or in mode
-#' `"velmin"` `prove_minimum`), `time_limit` and `verbose` from its
-#' arguments.
+#' program, and what it does. [minimize()] sets `keep_mv`,
+#' `report_proof` and `empty_function` for every call, and `exact_cover`
+#' (`exact`, or in mode `"velmin"` `prove_minimum`), `time_limit` and
+#' `verbose` from its arguments.
 #'
 #' @return A data frame with the columns `name`, `kind`, `default`, `min`,
 #'   `max`, `variable` and `description`.
@@ -66,7 +75,8 @@ velmin_options <- function() {
 # as `velmin_message`, then one `velmin_error` when the run failed.  The
 # trace was shown as the run went, so its messages are signalled without
 # being printed again.
-signal_run <- function(run, verbose, input = NULL) {
+# A run that was to give solutions and gave none has failed (`solutions`).
+signal_run <- function(run, verbose, input = NULL, solutions = TRUE) {
   msgs <- run$messages
   n <- length(msgs$code)
   label <- input_label(input)
@@ -108,7 +118,7 @@ signal_run <- function(run, verbose, input = NULL) {
     velmin_abort(paste(text, collapse = "\n"), run$console, code = msgs$code[k],
                  line = msgs$line[k])
   }
-  if (!length(run$solutions)) velmin_abort("the minimizer wrote no result", run$console)
+  if (solutions && !length(run$solutions)) velmin_abort("the minimizer wrote no result", run$console)
   invisible()
 }
 
@@ -176,15 +186,18 @@ velmin_abort <- function(message, console, code = NA_character_, line = NA_integ
 
 # ---- solutions ------------------------------------------------------------
 
-# The solutions of a run as `pla` objects, named as the writer names them.
-run_solutions <- function(run) {
-  lapply(run$solutions, function(s) pla_of_parts(s$parts, s$set, run$variables, run$type))
+# The solutions of a run as `pla` objects, named as the writer names them;
+# names a `pla` cannot hold are an error naming the input.
+run_solutions <- function(run, input = NULL) {
+  lapply(run$solutions, function(s) {
+    pla_of_parts(s$parts, s$set, run$variables, run$type, run$console, input)
+  })
 }
 
 # The sets as read, as one `pla` of type "fdr", in the order the echo writes
 # them (ON, DC, OFF); for a complemented run, the order of the function
 # before it was complemented (its OFF-set, now the ON-set, last).
-run_sets <- function(run, complemented = FALSE) {
+run_sets <- function(run, complemented = FALSE, input = NULL) {
   s <- run$sets
   parts <- list(s$on, s$dc, s$off)
   set <- c(1L, 2L, 3L)
@@ -195,7 +208,7 @@ run_sets <- function(run, complemented = FALSE) {
   keep <- !vapply(parts, is.null, TRUE)
   all <- do.call(rbind, parts[keep])
   sets <- rep(set[keep], vapply(parts[keep], nrow, 1L))
-  pla_of_parts(all, sets, run$variables, "fdr")
+  pla_of_parts(all, sets, run$variables, "fdr", run$console, input)
 }
 
 # Cubes as a 0/1 matrix of parts (binary inputs two parts each, value 0
@@ -203,24 +216,13 @@ run_sets <- function(run, complemented = FALSE) {
 # Type "f" covers read back as the reader reads a file without a .type line
 # (type "fd"); type "fdr" holds the three sets, an output written "1", "-"
 # or "0" by the set of its cube and "~" where the cube has no part.
-pla_of_parts <- function(parts, set, vars, type) {
+pla_of_parts <- function(parts, set, vars, type, console = character(), input = NULL) {
   nbin <- vars$binary
   sizes <- vars$sizes
   nin <- length(sizes)
   width <- c(rep(2L, nbin), sizes[seq_len(nin) > nbin])
   nout <- ncol(parts) - sum(width)
-  first <- cumsum(c(1L, width))
-  cubes <- matrix("", nrow(parts), nin + nout)
-  for (v in seq_len(nin)) {
-    cols <- first[v] + seq_len(width[v]) - 1L
-    cubes[, v] <- if (v <= nbin) {
-      c("?", "0", "1", "-")[parts[, cols[1]] + 2L * parts[, cols[2]] + 1L]
-    } else if (nrow(parts)) {
-      do.call(paste0, lapply(cols, function(j) parts[, j]))
-    } else {
-      character()
-    }
-  }
+  cubes <- cbind(input_cells(parts, nbin, sizes), matrix("", nrow(parts), nout))
   out_cols <- sum(width) + seq_len(nout)
   if (type == "f") {
     for (j in seq_len(nout)) cubes[, nin + j] <- c("0", "1")[parts[, out_cols[j]] + 1L]
@@ -243,8 +245,29 @@ pla_of_parts <- function(parts, set, vars, type) {
     named <- vars$values[[v - nbin]]
     values[[v]] <- if (length(named)) named else as.character(seq_len(sizes[v]) - 1L)
   }
-  check_pla_parts(inputs, outputs, values, type)
+  check_read_names(inputs, outputs, values, type, console, input)
   make_pla(inputs, outputs, cubes, values, type)
+}
+
+# The input cells of cubes given as parts (binary inputs two parts each,
+# value 0 first, then each multiple-valued input): "0", "1", "-" or "?" for
+# a binary input, a string of 0 and 1 for a multiple-valued one.
+input_cells <- function(parts, nbin, sizes) {
+  nin <- length(sizes)
+  width <- c(rep(2L, nbin), sizes[seq_len(nin) > nbin])
+  first <- cumsum(c(1L, width))
+  cells <- matrix("", nrow(parts), nin)
+  for (v in seq_len(nin)) {
+    cols <- first[v] + seq_len(width[v]) - 1L
+    cells[, v] <- if (v <= nbin) {
+      c("?", "0", "1", "-")[parts[, cols[1]] + 2L * parts[, cols[2]] + 1L]
+    } else if (nrow(parts)) {
+      do.call(paste0, lapply(cols, function(j) parts[, j]))
+    } else {
+      character()
+    }
+  }
+  cells
 }
 
 # The proof of every solution as the cost columns `proven` and

@@ -184,16 +184,12 @@ minimize <- function(x, mode = c("velmin", "primes", "qm", "multi-full", "multi-
   }
   input <- prepare_input(x, outputs, unlisted)
   pos <- form == "pos"
-  # The function as read, for the result: the object given, else the text
-  # as read_pla() reads it, else the sets the run read.
-  # PLA text is read here first; a file only once the run has opened it,
-  # since only a regular file is read.  The run hands back the sets it read
-  # for what read_pla() cannot read.
+  # The function as read, for the result: the object given, else the file
+  # or text as read_pla() reads it, from the cube lines or the sets the run
+  # hands back.
   read_here <- is.null(input$pla) && !pos && mode != "echo"
-  as_read <- if (read_here && !isTRUE(input$is_file)) read_input_text(input) else NULL
-  want_sets <- pos || (read_here && (isTRUE(input$is_file) || is.null(as_read)))
   run <- engine_run(mode, input, engine_options(mode, exact, time_limit, verbose, max_solutions),
-                    complement = pos, sets = want_sets, live = verbose)
+                    complement = pos, sets = pos || read_here, live = verbose, cubes = read_here)
   signal_run(run, verbose = verbose, input = input)
   solutions <- run_solutions(run)
   if (mode == "primes") {
@@ -208,10 +204,8 @@ minimize <- function(x, mode = c("velmin", "primes", "qm", "multi-full", "multi-
     run_sets(run, complemented = TRUE)
   } else if (!is.null(input$pla)) {
     input$pla
-  } else if (!is.null(as_read)) {
-    as_read
   } else {
-    read_input_file(input, run)
+    run_function_read(run, input)
   }
   if (!is.null(input$pla)) {
     solutions <- lapply(solutions, adopt_names, from = input$pla)
@@ -223,24 +217,6 @@ minimize <- function(x, mode = c("velmin", "primes", "qm", "multi-full", "multi-
   if (mode == "all-min") res[c("complete", "count")] <- run_listing(run)
   res$stats <- run_stats(run, times = verbose)
   res
-}
-
-# PLA text as read_pla() reads it, or NULL when only the compiled reader
-# reads it.
-read_input_text <- function(input) {
-  tryCatch(pla_from_lines(split_text_lines(input$text), source = input$label),
-           error = function(e) NULL)
-}
-
-# The function the run read: a file as read_pla() reads it, else (and PLA
-# text that read_pla() cannot read) the sets the compiled reader read.
-read_input_file <- function(input, run) {
-  if (isTRUE(input$is_file)) {
-    f <- tryCatch(pla_from_lines(readLines(input$path, warn = FALSE), source = input$label),
-                  error = function(e) NULL)
-    if (!is.null(f)) return(f)
-  }
-  run_sets(run)
 }
 
 minimize_modes <- c("velmin", "primes", "qm", "multi-full", "multi-min", "all-min", "echo")

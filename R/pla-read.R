@@ -1,13 +1,14 @@
 # Reading PLA text into `pla` objects.
 #
-# The reader here understands the PLA text that describes a function
-# directly: the sizes (.i/.o or .mv), the names (.ilb, .ob, .label), the
-# type, cube lines with binary, positional and named multiple-valued
-# values, comments and the terminators.  Whatever else a file may hold
-# (symbolic declarations, state-machine files, a type changed after the
-# first cube, cubes running over several lines, lines the compiled reader
-# would warn about and drop) is read by the compiled reader instead: the
-# file is echoed and the echo read back here.
+# There is one reader of PLA text, the compiled one.  read_pla() and
+# as_pla() run it through the typed entry, asking it to keep the cube lines
+# as written and to end the run once they are read; the `pla` is built here
+# from those lines, the file's type and its names.  The reader decides
+# whether the lines say the function as written; where they do not
+# (symbolic declarations, .vosk, a .type after the first cube line) the
+# same run goes on as "echo" and the `pla` holds the three sets it read.
+# Nothing here looks at the text itself, so the reader's checks (a regular
+# file, sizes a cube can hold) come before anything R allocates for it.
 
 #' Read and write PLA files
 #'
@@ -15,17 +16,23 @@
 #' a `pla` object as a PLA file that [vel_main()] and [minimize()] read, and
 #' that `read_pla()` reads back into an equal object.
 #'
-#' `read_pla()` keeps the cubes as the file gives them, with the file's
-#' type. Files that describe their function in more roundabout ways
-#' (`.symbolic`, `.symbolic-output` or `.vosk` declarations, a `.type` after
-#' the first cube, cubes that run over several lines, or lines that the
-#' compiled reader ignores with a warning) are read by the compiled reader:
-#' the result then holds the function as that reader sees it, with all three
-#' sets (type `"fdr"`), and its warnings become R warnings. `.phase` and
-#' `.pair` lines are not kept, nor cubes whose outputs are all `~`, which
-#' stand for no point of any set. Inputs without names are called `x1`, `x2`,
-#' ..., outputs `f1`, `f2`, ...; the values of multiple-valued inputs
-#' without names are called `0`, `1`, ....
+#' `read_pla()` reads the file with the compiled reader, the one
+#' [minimize()] and [vel_main()] read it with, so a file reads alike
+#' everywhere and is refused with the same message (a `velmin_error` with
+#' its `code`): a special file (a FIFO, `/dev/zero`) at once, and sizes past
+#' what a cube can hold before anything is allocated for them. It keeps the
+#' cubes as the file gives them, one per cube line, with the file's type; a
+#' file with its sizes and no cube line is a `pla` without cubes. Files that
+#' describe their function in more roundabout ways (`.symbolic`,
+#' `.symbolic-output` or `.vosk` declarations, a `.type` after the first
+#' cube) give the function as the reader sees it, with all three sets (type
+#' `"fdr"`). The reader's warnings become R warnings: a cube line it ignores
+#' is left out. `.phase` and `.pair` lines are not kept, nor cubes whose
+#' outputs are all `~`, which stand for no point of any set. Inputs without
+#' names are called `x1`, `x2`, ..., outputs `f1`, `f2`, ...; the values of
+#' multiple-valued inputs without names are called `0`, `1`, .... Names a
+#' `pla` cannot hold (the same name twice, a file without outputs) are a
+#' `velmin_error` naming them.
 #'
 #' `write_pla()` writes the sizes, the names of all variables and values,
 #' the type and the cubes. Multiple-valued inputs are declared with positive
@@ -59,17 +66,101 @@ read_pla <- function(path) {
   if (!file.exists(path)) {
     stop(sprintf("cannot read \"%s\": no such file", path), call. = FALSE)
   }
-  lines <- readLines(path, warn = FALSE)
-  tryCatch(pla_from_lines(lines, source = path),
-           velmin_unsupported = function(e) read_pla_by_engine(path))
+  read_pla_input(list(path = normalizePath(path, mustWork = TRUE), label = path, is_file = TRUE))
 }
 
-# The compiled reader's view of the file: the sets it read.
-read_pla_by_engine <- function(path) {
-  full <- normalizePath(path, mustWork = TRUE)
-  run <- engine_run("echo", list(path = full), engine_options("echo"))
-  signal_run(run, verbose = FALSE, input = list(path = full, label = path, is_file = TRUE))
-  run_solutions(run)[[1L]]
+# PLA text (a character vector of lines, or of several lines each) as
+# read_pla() reads a file.
+read_pla_text <- function(x) {
+  read_pla_input(list(text = paste0(split_text_lines(x), "\n", collapse = ""),
+                      label = "the PLA text", is_file = FALSE))
+}
+
+# One read: the lines as written when they say the function, else the
+# echo of the sets.  The comments and unknown keywords are not echoed, since
+# nobody sees the console of a read.  The notice of a cube dropped for
+# holding no minterm does not apply to the lines as written: the cube stays
+# as written.
+read_pla_input <- function(input) {
+  options <- c(engine_options("echo"), list(echo_comments = "", echo_unknown_commands = ""))
+  run <- engine_run("echo", input, options, cubes = TRUE, cubes_only = TRUE)
+  as_given <- isTRUE(run$cubes$as_given)
+  if (as_given) run$messages <- drop_messages(run$messages, "read_empty_cube")
+  signal_run(run, verbose = FALSE, input = input, solutions = !as_given)
+  run_function_read(run, input)
+}
+
+# The function a run asked for its cube lines read: from the lines as
+# written when they say it, else from the sets of the run (those it was
+# asked for, or its echo).
+run_function_read <- function(run, input) {
+  if (isTRUE(run$cubes$as_given)) return(pla_of_lines(run$cubes, run$console, input))
+  if (!is.null(run$sets)) run_sets(run, input = input) else run_solutions(run, input)[[1L]]
+}
+
+# The messages of a run without those of the given codes.
+drop_messages <- function(msgs, codes) {
+  keep <- !msgs$code %in% codes
+  for (f in c("code", "severity", "line", "text", "detail")) msgs[[f]] <- msgs[[f]][keep]
+  msgs
+}
+
+# The `pla` of the cube lines as written (the typed entry's `cubes`): the
+# inputs from their parts, the outputs from their codes, the names as read
+# and, for multiple-valued inputs, from a comment "#.mvnames" when it names
+# them all (a comment cannot make a file unreadable).  Lines whose
+# outputs are all "~" hold no point and are left out.
+pla_of_lines <- function(lines, console, input) {
+  nbin <- lines$binary
+  sizes <- lines$sizes
+  nin <- length(sizes)
+  codes <- lines$outputs
+  nout <- ncol(codes)
+  kept <- rowSums(codes != 3L) > 0L
+  cubes <- cbind(input_cells(lines$parts[kept, , drop = FALSE], nbin, sizes),
+                 matrix(c("0", "1", "-", "~")[codes[kept, , drop = FALSE] + 1L], sum(kept), nout))
+  labels <- lines$labels
+  width <- c(rep(2L, nbin), sizes[seq_len(nin) > nbin])
+  first <- cumsum(c(1L, width))
+  named_or <- function(names, made) ifelse(is.na(names), made, names)
+  inputs <- sprintf("x%d", seq_len(nin))
+  if (nbin) inputs[seq_len(nbin)] <- named_or(labels[2L * seq_len(nbin)], inputs[seq_len(nbin)])
+  outputs <- named_or(labels[sum(width) + seq_len(nout)], sprintf("f%d", seq_len(nout)))
+  mv <- seq_len(nin) > nbin
+  if (any(mv) && !is.na(lines$mvnames)) {
+    mvnames <- strsplit(trimws(lines$mvnames), "[[:space:]]+")[[1]][-1]
+    if (length(mvnames) == sum(mv) && all(grepl("^[^#]+$", mvnames))) inputs[mv] <- mvnames
+  }
+  values <- vector("list", nin)
+  for (v in which(mv)) {
+    made <- as.character(seq_len(sizes[v]) - 1L)
+    names <- labels[first[v] + seq_len(sizes[v]) - 1L]
+    names[is.na(names)] <- setdiff(made, names)[seq_len(sum(is.na(names)))]
+    values[[v]] <- names
+  }
+  check_read_names(inputs, outputs, values, lines$type, console, input)
+  make_pla(inputs, outputs, cubes, values, lines$type)
+}
+
+# The names a reader gave, checked as a `pla` needs them.  The reader takes
+# names as they are written; what a `pla` cannot hold is a velmin_error
+# that names the input and the name.
+check_read_names <- function(inputs, outputs, values, type, console, input) {
+  label <- input_label(input)
+  if (!length(outputs)) {
+    velmin_abort(sprintf("%s declares no outputs: a pla needs at least one", label), console,
+                 code = "read_no_outputs")
+  }
+  all <- c(inputs, outputs)
+  if (anyDuplicated(all)) {
+    velmin_abort(sprintf("%s names two variables \"%s\": input and output names must be unique",
+                         label, all[anyDuplicated(all)]), console, code = "read_names_not_unique")
+  }
+  tryCatch(check_pla_parts(inputs, outputs, values, type), error = function(e) {
+    velmin_abort(sprintf("%s has names a pla cannot hold: %s", label, conditionMessage(e)), console,
+                 code = "read_bad_names")
+  })
+  invisible()
 }
 
 split_text_lines <- function(x) {
@@ -77,281 +168,4 @@ split_text_lines <- function(x) {
     stop("PLA text must be a character vector without NA", call. = FALSE)
   }
   unlist(strsplit(x, "\r?\n"), use.names = FALSE)
-}
-
-unsupported <- function(what) {
-  stop(structure(class = c("velmin_unsupported", "error", "condition"),
-                 list(message = what, call = NULL)))
-}
-
-bad_text <- function(source, what) {
-  stop(sprintf("cannot read %s: %s", source, what), call. = FALSE)
-}
-
-# Parse the lines of one PLA.  Constructs this reader leaves to the compiled
-# one signal `velmin_unsupported`; malformed text is an error.  The cube
-# lines are picked out and parsed as whole vectors; only the keyword lines,
-# few in any file, are read one at a time.
-pla_from_lines <- function(lines, source) {
-  crlf <- endsWith(lines, "\r")
-  lines[crlf] <- sub("\r$", "", lines[crlf])
-  lead <- grepl("^[[:space:]]", lines)
-  lines[lead] <- trimws(lines[lead], which = "left")
-  first <- substr(lines, 1L, 1L)
-  is_keyword <- first == "."
-  is_cube <- nzchar(lines) & first != "#" & !is_keyword
-  keyword_at <- which(is_keyword)
-  words <- lapply(strsplit(sub("^\\.[[:space:]]*", "", trimws(lines[keyword_at])), "[[:space:]]+"),
-                  function(w) if (length(w)) w else "")
-  kw <- vapply(words, `[`, "", 1L)
-  end_at <- keyword_at[kw %in% c("e", "end")][1L]
-  if (!is.na(end_at)) {
-    is_cube[seq_along(lines) >= end_at] <- FALSE
-    keep <- keyword_at < end_at
-    keyword_at <- keyword_at[keep]
-    words <- words[keep]
-  }
-  cube_at <- which(is_cube)
-  mvnames_at <- which(startsWith(lines, "#.mvnames"))
-  if (!is.na(end_at)) mvnames_at <- mvnames_at[mvnames_at < end_at]
-  st <- list(nin = NA_integer_, nout = NA_integer_, sizes = NULL, named = NULL,
-             ilb = NULL, ob = NULL, labels = list(), type = "fd")
-  if (length(mvnames_at)) {
-    st$mvnames <- strsplit(trimws(lines[mvnames_at[length(mvnames_at)]]), "[[:space:]]+")[[1]][-1]
-  }
-  first_cube <- if (length(cube_at)) cube_at[1L] else Inf
-  for (k in seq_along(keyword_at)) {
-    if (is.null(st$sizes) && first_cube < keyword_at[k]) {
-      bad_text(source, "a cube comes before the sizes (.i and .o, or .mv)")
-    }
-    st <- pla_keyword(st, words[[k]][1L], words[[k]][-1L], has_cubes = first_cube < keyword_at[k],
-                      source = source)
-  }
-  if (is.null(st$sizes)) {
-    if (length(cube_at)) bad_text(source, "a cube comes before the sizes (.i and .o, or .mv)")
-    bad_text(source, "no sizes (.i and .o, or .mv)")
-  }
-  pla_assemble(st, lines[cube_at], source)
-}
-
-pla_keyword <- function(st, kw, args, has_cubes, source) {
-  number <- function(s) {
-    v <- suppressWarnings(as.integer(s))
-    if (length(v) != 1L || is.na(v)) bad_text(source, sprintf("a number is expected after .%s", kw))
-    v
-  }
-  switch(kw,
-    i = {
-      if (!is.null(st$sizes)) unsupported("a repeated .i")
-      st$nin <- number(args[1])
-      if (st$nin < 0L) bad_text(source, ".i must not be negative")
-    },
-    o = {
-      if (!is.null(st$sizes)) unsupported("a repeated .o")
-      if (is.na(st$nin)) bad_text(source, ".o comes before .i")
-      st$nout <- number(args[1])
-      st$sizes <- rep(2L, st$nin)
-      st$named <- rep(FALSE, st$nin)
-      st$nbin <- st$nin
-    },
-    mv = {
-      if (!is.null(st$sizes)) unsupported("a repeated .mv")
-      if (!is.na(st$nin)) bad_text(source, ".i and .mv are both given")
-      nv <- number(args[1])
-      nb <- number(args[2])
-      s <- suppressWarnings(as.integer(args[-(1:2)]))
-      if (nb < 0L || nv <= nb || length(s) != nv - nb || anyNA(s) || any(s == 0L)) {
-        bad_text(source, "the .mv line does not give one size for every variable")
-      }
-      st$nout <- abs(s[length(s)])
-      mv_sizes <- s[-length(s)]
-      st$sizes <- c(rep(2L, nb), abs(mv_sizes))
-      st$named <- c(rep(FALSE, nb), mv_sizes < 0L)
-      st$nbin <- nb
-      st$nin <- nv - 1L
-    },
-    type = {
-      if (has_cubes) unsupported("a .type after the first cube")
-      if (!isTRUE(args[1] %in% pla_types)) unsupported("a type other than f, d, r, fd, fr, dr or fdr")
-      st$type <- args[1]
-    },
-    ilb = st$ilb <- args,
-    ob = st$ob <- args,
-    label = {
-      v <- suppressWarnings(as.integer(sub("^var=", "", args[1])))
-      if (is.na(v) || !grepl("^var=", args[1])) bad_text(source, "a .label line must start with var=N")
-      st$labels[[as.character(v)]] <- args[-1]
-    },
-    symbolic = , "symbolic-output" = , vosk = unsupported(sprintf("the .%s keyword", kw)),
-    NULL)
-  st
-}
-
-pla_assemble <- function(st, body, source) {
-  nin <- st$nin
-  nout <- st$nout
-  nbin <- st$nbin
-  if (!is.null(st$ilb) && length(st$ilb) != nbin) unsupported(".ilb names that do not fit the binary inputs")
-  if (!is.null(st$ob) && length(st$ob) != nout) unsupported(".ob names that do not fit the outputs")
-  inputs <- sprintf("x%d", seq_len(nin))
-  if (nbin) inputs[seq_len(nbin)] <- if (is.null(st$ilb)) inputs[seq_len(nbin)] else st$ilb
-  outputs <- if (is.null(st$ob)) sprintf("f%d", seq_len(nout)) else st$ob
-  if (nin > nbin && length(st$mvnames) == nin - nbin) inputs[seq_len(nin) > nbin] <- st$mvnames
-  out_label <- st$labels[[as.character(nin)]]
-  if (!is.null(out_label)) {
-    if (length(out_label) != nout) unsupported("a .label of the outputs that does not fit them")
-    outputs <- out_label
-  }
-  values <- vector("list", nin)
-  for (v in seq_len(nin)[seq_len(nin) > nbin]) {
-    lab <- st$labels[[as.character(v - 1L)]]
-    if (!is.null(lab) && length(lab) != st$sizes[v]) {
-      unsupported("a .label whose names do not fit their variable")
-    }
-    values[v] <- list(lab)
-  }
-  parsed <- parse_cube_lines(body, st$sizes, st$named, nbin, nout, values)
-  nothing <- rowSums(parsed$cubes[, nin + seq_len(nout), drop = FALSE] != "~") == 0
-  parsed$cubes <- parsed$cubes[!nothing, , drop = FALSE]
-  for (v in seq_len(nin)[seq_len(nin) > nbin]) {
-    if (is.null(parsed$values[[v]])) parsed$values[[v]] <- as.character(seq_len(st$sizes[v]) - 1L)
-  }
-  tryCatch(new_pla(inputs, outputs, parsed$cubes, parsed$values, st$type),
-           error = function(e) bad_text(source, conditionMessage(e)))
-}
-
-# Cube lines into a matrix in canonical PLA notation.  The common layouts,
-# one cube per line with every value in its place, are read column-wise;
-# anything else goes through the character walker.
-parse_cube_lines <- function(body, sizes, named, nbin, nout, values) {
-  nin <- length(sizes)
-  if (!length(body)) {
-    return(list(cubes = matrix(character(), 0L, nin + nout), values = values))
-  }
-  body <- sub("[[:space:]]*#.*$", "", body)
-  body <- body[nzchar(body)]
-  if (!any(named)) {
-    packed <- gsub("[[:space:]|]", "", body)
-    width <- c(ifelse(seq_len(nin) <= nbin, 1L, sizes), rep(1L, nout))
-    if (all(nchar(packed) == sum(width))) {
-      stops <- cumsum(width)
-      cells <- vapply(seq_along(width), function(k) {
-        substr(packed, stops[k] - width[k] + 1L, stops[k])
-      }, character(length(packed)))
-      cells <- matrix(cells, nrow = length(packed))
-      return(list(cubes = canonical_cells(cells, nin, nbin), values = values))
-    }
-  } else {
-    tokens <- strsplit(trimws(body), "[[:space:]]+")
-    if (all(lengths(tokens) == nin + nout)) {
-      cells <- matrix(unlist(tokens), ncol = nin + nout, byrow = TRUE)
-      width <- c(ifelse(seq_len(nin) <= nbin, 1L, sizes), rep(1L, nout))
-      fixed <- c(!named, rep(TRUE, nout))
-      if (all(nchar(cells[, fixed, drop = FALSE]) == rep(width[fixed], each = nrow(cells)))) {
-        for (v in which(named)) {
-          res <- named_values(cells[, v], sizes[v], values[[v]])
-          cells[, v] <- res$bits
-          values[v] <- list(res$values)
-        }
-        return(list(cubes = canonical_cells(cells, nin, nbin, named), values = values))
-      }
-    }
-  }
-  walk_cube_lines(body, sizes, named, nbin, nout, values)
-}
-
-# Value characters of the format into the canonical ones.
-canonical_cells <- function(cells, nin, nbin, named = rep(FALSE, nin)) {
-  for (k in seq_len(ncol(cells))) {
-    col <- cells[, k]
-    if (k <= nbin) {
-      col[col == "2"] <- "-"
-      if (!all(col %in% c("0", "1", "-", "?"))) unsupported("a cube the compiled reader would ignore")
-    } else if (k <= nin) {
-      if (!named[k] && !all(grepl("^[01]*$", col))) unsupported("a cube the compiled reader would ignore")
-    } else {
-      col[col == "4"] <- "1"
-      col[col == "3"] <- "0"
-      col[col == "2"] <- "-"
-      if (!all(col %in% c("0", "1", "-", "~"))) unsupported("a cube the compiled reader would ignore")
-    }
-    cells[, k] <- col
-  }
-  cells
-}
-
-# Named values ("red", "-", "ANY", "~") into 0/1 strings; names that the
-# file did not declare take the free slots in order of appearance.
-named_values <- function(tokens, size, declared) {
-  vals <- declared
-  if (is.null(vals)) {
-    seen <- unique(tokens[!tokens %in% c("-", "ANY", "~")])
-    if (length(seen) > size) unsupported("more value names than the declared size")
-    vals <- c(seen, rep(NA_character_, size - length(seen)))
-  }
-  idx <- match(tokens, vals)
-  special <- tokens %in% c("-", "ANY", "~")
-  if (any(is.na(idx) & !special)) unsupported("a value name the compiled reader would reject")
-  onehot <- vapply(seq_len(size), function(j) {
-    b <- rep("0", size)
-    b[j] <- "1"
-    paste(b, collapse = "")
-  }, "")
-  bits <- onehot[idx]
-  bits[tokens %in% c("-", "ANY")] <- strrep("1", size)
-  bits[tokens == "~"] <- strrep("0", size)
-  if (anyNA(vals)) {
-    free <- which(is.na(vals))
-    vals[free] <- setdiff(as.character(seq_len(size) - 1L), vals)[seq_along(free)]
-  }
-  list(bits = bits, values = if (is.null(declared) && !length(tokens)) NULL else vals)
-}
-
-# The general cube reader: each line is walked character by character, as
-# the compiled reader does, and may hold several cubes.  A cube that does
-# not end on its line is left to the compiled reader.
-walk_cube_lines <- function(body, sizes, named, nbin, nout, values) {
-  nin <- length(sizes)
-  rows <- list()
-  raw_named <- list()
-  for (line in body) {
-    chars <- strsplit(line, "")[[1]]
-    pos <- 1L
-    skip <- function(set) {
-      while (pos <= length(chars) && chars[pos] %in% set) pos <<- pos + 1L
-    }
-    next_char <- function() {
-      skip(c(" ", "\t", "|"))
-      if (pos > length(chars)) unsupported("a cube that runs over several lines")
-      pos <<- pos + 1L
-      chars[pos - 1L]
-    }
-    repeat {
-      skip(c(" ", "\t", "|"))
-      if (pos > length(chars)) break
-      cube <- character(nin + nout)
-      for (v in seq_len(nin)) {
-        if (v <= nbin) {
-          cube[v] <- next_char()
-        } else if (named[v]) {
-          skip(c(" ", "\t"))
-          start <- pos
-          while (pos <= length(chars) && !chars[pos] %in% c(" ", "\t")) pos <- pos + 1L
-          if (pos == start) unsupported("a cube that runs over several lines")
-          cube[v] <- paste(chars[start:(pos - 1L)], collapse = "")
-        } else {
-          cube[v] <- paste(vapply(seq_len(sizes[v]), function(j) next_char(), ""), collapse = "")
-        }
-      }
-      for (j in seq_len(nout)) cube[nin + j] <- next_char()
-      rows[[length(rows) + 1L]] <- cube
-    }
-  }
-  cells <- matrix(unlist(rows), ncol = nin + nout, byrow = TRUE)
-  for (v in which(named)) {
-    res <- named_values(cells[, v], sizes[v], values[[v]])
-    cells[, v] <- res$bits
-    values[v] <- list(res$values)
-  }
-  list(cubes = canonical_cells(cells, nin, nbin, named), values = values)
 }

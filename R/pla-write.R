@@ -1,5 +1,5 @@
-# Writing `pla` objects as PLA text that the compiled reader and
-# `pla_from_lines()` both read back into the same function.
+# Writing `pla` objects as PLA text that the compiled reader, and so
+# read_pla(), reads back into the same function.
 
 #' @rdname read_pla
 #' @export
@@ -54,8 +54,8 @@ pla_header_lines <- function(x) {
   c(header, paste(".type", x$type), sprintf(".p %d", length(x)))
 }
 
-# The cube lines.  The compiled reader wants at least one; a cover without
-# cubes gets one that stores nothing, which the reader here drops again.
+# The cube lines.  vel_main() wants at least one; a cover without cubes
+# gets one that stores nothing, which read_pla() drops again.
 pla_body_lines <- function(x) {
   if (length(x)) return(paste_columns(x$cubes, sep = " "))
   mv <- seq_along(x$inputs) > pla_binary_count(x)

@@ -31,7 +31,7 @@
 #'
 #' @param x a data frame or matrix (a truth table), a `pla` object (returned
 #'   as it is), or a character vector of PLA text (lines, or one string with
-#'   line breaks).
+#'   line breaks), read as [read_pla()] reads a file.
 #' @param outputs the output columns, as names or positions; by default the
 #'   last column.
 #' @param unlisted `"off"` or `"dc"`, see Details.
@@ -60,9 +60,7 @@ as_pla.pla <- function(x, ...) x
 
 #' @rdname as_pla
 #' @export
-as_pla.character <- function(x, ...) {
-  pla_from_lines(split_text_lines(x), source = "the PLA text")
-}
+as_pla.character <- function(x, ...) read_pla_text(x)
 
 #' @rdname as_pla
 #' @export

@@ -47,7 +47,11 @@
 #'   earlier `veltemp.out` as it was, so only this value tells a fresh
 #'   result from an old one. A solution that does not verify is left out of
 #'   the file, which is still written: such a run prints its failure and
-#'   returns `TRUE`.
+#'   returns `TRUE`. A run that failed to write all of `veltemp.out` also
+#'   gives a warning of class `velmin_warning` with `code`
+#'   `"output_failed"` and the system's `reason` (`NA` when a solution was
+#'   left out); R's allocator failing during the run is a `velmin_error`
+#'   `"out of memory"`, as in [minimize()].
 #' @seealso [minimize()].
 #' @examples
 #' wd <- setwd(tempdir())

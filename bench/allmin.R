@@ -7,7 +7,8 @@
 # bench/README.md).
 #
 #   Rscript bench/allmin.R [--cli PATH] [--quick] [--qca-timeout SECS]
-#                          [--no-qca] [--out FILE]
+#                          [--no-qca] [--tables random,small,symmetric]
+#                          [--out FILE]
 #
 # QCA is installed from CRAN into a library of the benchmark's own
 # (build/bench-rlib) when it is missing there; nothing else uses it.
@@ -31,6 +32,7 @@ if (!file.exists(cli)) stop("program not found: ", cli, " (bench/allmin builds i
 quick <- flag("--quick")
 qca_timeout <- as.numeric(opt("--qca-timeout", "60"))
 out_file <- opt("--out")
+tables <- strsplit(opt("--tables", "random,small,symmetric"), ",")[[1]]
 seeds <- seq_len(if (quick) 5 else 20)
 
 emit <- function(...) {
@@ -182,33 +184,40 @@ random_table <- function(n, seeds, target) {
       full <- if (r$complete) r else run_all_min(path, cap = length(q$covers) + 1L)
       same <- full$status == "ok" && full$complete && full$count == length(q$covers) &&
         setequal(velmin_covers(full$lines), q$covers)
-      ratio <- q$secs / max(full$secs, 0.001)
+      # /usr/bin/time counts hundredths: below that, the ratio is a bound
+      below <- full$secs < 0.01
+      ratio <- q$secs / max(full$secs, 0.01)
       ratios <- c(ratios, ratio)
-      cmp <- c(length(q$covers), sprintf("%.2f", q$secs), sprintf("%.3f", full$secs),
-               if (same) "yes" else "NO", sprintf("%.0f", ratio))
+      cmp <- c(length(q$covers), sprintf("%.2f", q$secs),
+               if (below) "< 0.01" else sprintf("%.2f", full$secs),
+               if (same) "yes" else "NO", sprintf("%s%.0f", if (below) "> " else "", ratio))
     }
     md_row(c(seed, r$cubes, r$count, if (r$complete) "complete" else "cap reached",
-             sprintf("%.3f", r$secs), if (!is.null(target)) (if (r$secs <= target) "yes" else "no"),
-             cmp))
+             if (r$secs < 0.01) "< 0.01" else sprintf("%.2f", r$secs),
+             if (!is.null(target)) (if (r$secs <= target) "yes" else "no"), cmp))
   }
   emit("")
-  emit(sprintf("velmin: median %.3f s, max %.3f s over %d functions.%s", stats::median(secs),
+  emit(sprintf("velmin: median %.2f s, max %.2f s over %d functions.%s", stats::median(secs),
                max(secs), length(secs),
-               if (length(ratios)) sprintf(" QCA / velmin on the %d functions QCA finished: median %.0f, min %.0f.",
+               if (length(ratios)) sprintf(" QCA / velmin on the %d functions QCA finished: median %.0f, min %.0f (velmin's time taken as at least 0.01 s).",
                                             length(ratios), stats::median(ratios), min(ratios))
                else if (have_qca) " QCA finished none of them." else ""))
   emit("")
 }
 
-emit("### Random single-output functions of 10 inputs, 10% don't-cares (target: complete list or the cap of 1000 in at most 1 s)")
-emit("")
-random_table(10, seeds, target = 1)
-emit("### QCA side by side where it finishes: random single-output functions of 5 and 6 inputs, 10% don't-cares")
-emit("")
-for (n in c(5, 6)) {
-  emit(sprintf("%d inputs:", n))
+if ("random" %in% tables) {
+  emit("### Random single-output functions of 10 inputs, 10% don't-cares (target: complete list or the cap of 1000 in at most 1 s)")
   emit("")
-  random_table(n, seq_len(if (quick) 3 else 10), target = NULL)
+  random_table(10, seeds, target = 1)
+}
+if ("small" %in% tables) {
+  emit("### QCA side by side where it finishes: random single-output functions of 5 and 6 inputs, 10% don't-cares")
+  emit("")
+  for (n in c(5, 6)) {
+    emit(sprintf("%d inputs:", n))
+    emit("")
+    random_table(n, seq_len(if (quick) 3 else 10), target = NULL)
+  }
 }
 emit("Seconds of velmin are elapsed times of the whole program run (reading, primes, covering, listing,")
 emit("verifying and writing every cover); QCA's are those of truthTable() and minimize() alone, in a")
@@ -221,14 +230,17 @@ emit("")
 
 # ---- the symmetric function ---------------------------------------------------------
 
-emit("### The 9-input symmetric function true for 3 to 6 ones (target: the first 1000 minimum covers, 84 cubes each, in at most 5 s)")
-emit("")
-md_head(c("function", "cubes", "covers", "line", "seconds", "check", "target met"))
-sym9 <- file.path(work, "sym9_3456.pla")
-writeLines(gen_symmetric(9, 3:6), sym9)
-r <- run_all_min(sym9)
-md_row(c("sym9_3456", if (is.null(r$cubes)) "-" else r$cubes,
-         if (is.null(r$count)) "-" else r$count,
-         if (is.null(r$line)) "-" else paste0("`", r$line, "`"), sprintf("%.2f", r$secs), r$status,
-         if (r$status == "ok" && r$secs <= 5 && r$count == 1000 && r$cubes == 84) "yes" else "no"))
-emit("")
+if ("symmetric" %in% tables) {
+  emit("### The 9-input symmetric function true for 3 to 6 ones (target: the first 1000 minimum covers, 84 cubes each, in at most 5 s)")
+  emit("")
+  md_head(c("function", "cubes", "covers", "line", "seconds", "check", "target met"))
+  sym9 <- file.path(work, "sym9_3456.pla")
+  writeLines(gen_symmetric(9, 3:6), sym9)
+  r <- run_all_min(sym9)
+  md_row(c("sym9_3456", if (is.null(r$cubes)) "-" else r$cubes,
+           if (is.null(r$count)) "-" else r$count,
+           if (is.null(r$line)) "-" else paste0("`", r$line, "`"), sprintf("%.2f", r$secs), r$status,
+           if (r$status == "ok" && r$secs <= 5 && r$count == 1000 && r$cubes == 84) "yes" else "no"))
+  emit("")
+}
+

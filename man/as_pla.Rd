@@ -21,7 +21,7 @@ as_pla(x, ...)
 \arguments{
 \item{x}{a data frame or matrix (a truth table), a \code{pla} object (returned
 as it is), or a character vector of PLA text (lines, or one string with
-line breaks).}
+line breaks), read as \code{\link[=read_pla]{read_pla()}} reads a file.}
 
 \item{...}{unused.}
 

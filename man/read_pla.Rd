@@ -24,17 +24,23 @@ a \code{pla} object as a PLA file that \code{\link[=vel_main]{vel_main()}} and \
 that \code{read_pla()} reads back into an equal object.
 }
 \details{
-\code{read_pla()} keeps the cubes as the file gives them, with the file's
-type. Files that describe their function in more roundabout ways
-(\code{.symbolic}, \code{.symbolic-output} or \code{.vosk} declarations, a \code{.type} after
-the first cube, cubes that run over several lines, or lines that the
-compiled reader ignores with a warning) are read by the compiled reader:
-the result then holds the function as that reader sees it, with all three
-sets (type \code{"fdr"}), and its warnings become R warnings. \code{.phase} and
-\code{.pair} lines are not kept, nor cubes whose outputs are all \code{~}, which
-stand for no point of any set. Inputs without names are called \code{x1}, \code{x2},
-..., outputs \code{f1}, \code{f2}, ...; the values of multiple-valued inputs
-without names are called \code{0}, \code{1}, ....
+\code{read_pla()} reads the file with the compiled reader, the one
+\code{\link[=minimize]{minimize()}} and \code{\link[=vel_main]{vel_main()}} read it with, so a file reads alike
+everywhere and is refused with the same message (a \code{velmin_error} with
+its \code{code}): a special file (a FIFO, \verb{/dev/zero}) at once, and sizes past
+what a cube can hold before anything is allocated for them. It keeps the
+cubes as the file gives them, one per cube line, with the file's type; a
+file with its sizes and no cube line is a \code{pla} without cubes. Files that
+describe their function in more roundabout ways (\code{.symbolic},
+\code{.symbolic-output} or \code{.vosk} declarations, a \code{.type} after the first
+cube) give the function as the reader sees it, with all three sets (type
+\code{"fdr"}). The reader's warnings become R warnings: a cube line it ignores
+is left out. \code{.phase} and \code{.pair} lines are not kept, nor cubes whose
+outputs are all \code{~}, which stand for no point of any set. Inputs without
+names are called \code{x1}, \code{x2}, ..., outputs \code{f1}, \code{f2}, ...; the values of
+multiple-valued inputs without names are called \code{0}, \code{1}, .... Names a
+\code{pla} cannot hold (the same name twice, a file without outputs) are a
+\code{velmin_error} naming them.
 
 \code{write_pla()} writes the sizes, the names of all variables and values,
 the type and the cubes. Multiple-valued inputs are declared with positive

@@ -26,7 +26,11 @@ interrupt, or the file could not be written). A run that fails leaves an
 earlier \code{veltemp.out} as it was, so only this value tells a fresh
 result from an old one. A solution that does not verify is left out of
 the file, which is still written: such a run prints its failure and
-returns \code{TRUE}.
+returns \code{TRUE}. A run that failed to write all of \code{veltemp.out} also
+gives a warning of class \code{velmin_warning} with \code{code}
+\code{"output_failed"} and the system's \code{reason} (\code{NA} when a solution was
+left out); R's allocator failing during the run is a \code{velmin_error}
+\code{"out of memory"}, as in \code{\link[=minimize]{minimize()}}.
 }
 \description{
 One call is one complete run: the PLA file at \code{path} is read, checked and

@@ -58,6 +58,7 @@ VEL_SOURCES = \
     pla/cubeline.cpp \
     pla/cubetext.cpp \
     pla/keywords.cpp \
+    pla/lines.cpp \
     pla/names.cpp \
     pla/read.cpp \
     pla/record.cpp \

@@ -27,6 +27,9 @@ int vel_last_status(void);
    host values (see typed.cpp for both); the caller frees the result. */
 struct host_value;
 host_value *vel_run_typed(const host_value *args);
+/* The messages of the last run, of either entry, as the typed result's
+   "messages". */
+host_value *vel_last_messages(const host_value *args);
 /* The option table as host values: name, kind, default, min, max,
    variable, description. */
 host_value *vel_option_table(const host_value *args);

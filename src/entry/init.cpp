@@ -4,8 +4,9 @@
  *
  * vel_main is the package's specified entry; vel_run_status tells what its
  * last call achieved, which its R wrapper returns.  vel_run is the typed
- * entry through .Call, which minimize() and read_pla() use, and
- * vel_options gives the option table.  vel_alloc_outstanding reports the
+ * entry through .Call, which minimize() and read_pla() use,
+ * vel_options gives the option table and vel_messages the messages of the
+ * last run, which the wrapper of vel_main reads.  vel_alloc_outstanding reports the
  * host layer's count of live blocks, so that the tests can check that every
  * call, finished or failed, releases what it allocated.  The R side of the
  * registration is the host layer's; this table only names the routines.
@@ -45,7 +46,10 @@ static const host_routine c_routines[] = {
 struct _DllInfo;
 
 static const host_call_routine call_routines[] = {
-    {"vel_run", vel_run_typed}, {"vel_options", vel_option_table}, {0, 0}};
+    {"vel_run", vel_run_typed},
+    {"vel_options", vel_option_table},
+    {"vel_messages", vel_last_messages},
+    {0, 0}};
 
 extern "C" void R_init_velmin(struct _DllInfo *dll)
 {

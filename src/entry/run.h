@@ -24,6 +24,8 @@ struct run_request {
     const host_value *options; /* named strings (NA: unset), or null: the environment */
     int complement;            /* minimize the complement: ON-set and OFF-set exchanged */
     int want_sets;             /* hand the sets as read to the typed result */
+    int want_cubes;            /* hand the cube lines as written to the typed result */
+    int cubes_only;            /* with want_cubes: end once read when they say the function */
     host_value *typed;         /* the typed result being built, or null: write veltemp.out */
 };
 
@@ -63,8 +65,12 @@ void run_entry(const run_request *request);
 int run_solution_proof(const run_state *run, int i);
 
 /* typed.cpp: the typed result's parts that the run hands over as it goes:
-   the sets as read (before the mode), and each solution that verified. */
+   the sets as read (before the mode), the cube lines as written, and each
+   solution that verified. */
 void typed_take_sets(run_state *run);
+/* The cube lines as written (pla_lines); returns whether they say the
+   function as written (pla_lines_as_given). */
+int typed_take_cubes(run_state *run);
 void typed_take_solution(run_state *run, set_family *F, int i);
 /* Free what the typed result of an unwound run had built. */
 void typed_forget(void);

@@ -8,7 +8,12 @@
  * of strings, one per option of the table, by field name; missing values
  * leave an option at its default), "complement" (logical: minimize the
  * complement of the function read), "sets" (logical: hand back the sets
- * as read), "live" (logical: print the console as the run goes).
+ * as read; with "cubes", only where the cube lines do not say the function
+ * as written), "cubes" (logical: hand back the cube lines as written),
+ * "cubes_only" (logical, with "cubes": a run whose cube lines say its
+ * function as written ends once they are read, before the set its type
+ * leaves out is derived and before the mode; the others go on), "live"
+ * (logical: print the console as the run goes).
  *
  * Result (a named list):
  *   status      the bits of vel_last_status
@@ -33,6 +38,19 @@
  *               trace, 1 echo of the input, 2 message)
  *   listing     mode "all-min": "count" (the covers listed), "more" (the
  *               limit ended the list) and "cut" (the run's limit did)
+ *   cubes       when asked and the file was parsed: "parts", a 0/1 matrix of
+ *               one row per cube line kept and one column per input part;
+ *               "outputs", a matrix of one column per output holding the
+ *               code each character was read as (0 for "0" or "3", 1 for
+ *               "1" or "4", 2 for "-" or "2", 3 for "~"); "labels", the
+ *               name of every part as read, missing where none (the
+ *               parts of binary input i are 2i, its ".bar" name, and
+ *               2i + 1); "sizes" (the parts of every input variable) and
+ *               "binary"; "type", the file's type ("f", "fd", ...), missing
+ *               unless "as_given"; "mvnames", the last comment "#.mvnames"
+ *               from its "."; "as_given", whether the lines say the
+ *               function as written (no .type after the first of them, no
+ *               symbolic declaration, no .vosk, a type of sets only)
  *   stats       "phases" (seconds per timing slot this run charged, named),
  *               "cover_nodes", "cover_searches", "root_bound", "cube_lines"
  *               (the cube lines the reader kept)
@@ -56,6 +74,7 @@ static const char *const severity_names[] = {"note", "warning", "error"};
 static host_value *pending_solutions;
 static host_value *pending_sets;
 static host_value *pending_variables;
+static host_value *pending_cubes;
 static int pending_type_all;
 /* How the list of an "all-min" run ended (zero for the other modes). */
 static allmin_status last_listing;
@@ -65,7 +84,8 @@ void typed_forget(void)
     hv_free(pending_solutions);
     hv_free(pending_sets);
     hv_free(pending_variables);
-    pending_solutions = pending_sets = pending_variables = 0;
+    hv_free(pending_cubes);
+    pending_solutions = pending_sets = pending_variables = pending_cubes = 0;
     pending_type_all = 0;
     last_listing = allmin_status{};
 }
@@ -75,15 +95,15 @@ static int var_size(int v)
     return cube.part_last[v] - cube.part_first[v] + 1;
 }
 
-/* The cubes of the covers in order, as a 0/1 matrix; set gets each cube's
-   set number when not null. */
+/* The cubes of the covers in order, as a 0/1 matrix of their first
+   `columns` parts; set gets each cube's set number when not null. */
 static host_value *parts_of(set_family *const *covers, const int *set_numbers, int n_covers,
-                            host_value **set_of_cube)
+                            host_value **set_of_cube, int columns)
 {
     int rows = 0;
     for (int k = 0; k < n_covers; k++)
         rows += covers[k] != 0 ? covers[k]->count : 0;
-    host_value *m = hv_int_matrix(rows, cube.num_parts);
+    host_value *m = hv_int_matrix(rows, columns);
     if (set_of_cube)
         *set_of_cube = hv_ints(rows);
     int r = 0;
@@ -93,7 +113,7 @@ static host_value *parts_of(set_family *const *covers, const int *set_numbers, i
         set_family *F = covers[k];
         for (int i = 0; i < F->count; i++, r++) {
             set p = GETSET(F, i);
-            for (int j = 0; j < cube.num_parts; j++)
+            for (int j = 0; j < columns; j++)
                 m->ints[(size_t)j * rows + r] = set_is_member(p, j) ? 1 : 0;
             if (set_of_cube)
                 (*set_of_cube)->ints[r] = set_numbers[k];
@@ -153,7 +173,57 @@ void typed_take_sets(run_state *run)
     hv_free(pending_sets);
     pending_sets = hv_list(3);
     for (int k = 0; k < 3; k++)
-        hv_set(pending_sets, k, names[k], covers[k] != 0 ? parts_of(&covers[k], 0, 1, 0) : 0);
+        hv_set(pending_sets, k, names[k], covers[k] != 0 ? parts_of(&covers[k], 0, 1, 0, cube.num_parts) : 0);
+}
+
+/* The type of a file whose type gives sets only: its letters in the order
+   f, d, r. */
+static void type_letters(int type, char *letters)
+{
+    int n = 0;
+    if (type & TYPE_F)
+        letters[n++] = 'f';
+    if (type & TYPE_D)
+        letters[n++] = 'd';
+    if (type & TYPE_R)
+        letters[n++] = 'r';
+    letters[n] = '\0';
+}
+
+int typed_take_cubes(run_state *run)
+{
+    PLA *P = run->pla;
+    pla_lines *L = P->lines;
+    int as_given = pla_lines_as_given(P);
+    int out = cube.output_var;
+    int nout = out >= 0 ? var_size(out) : 0;
+    int input_parts = out >= 0 ? cube.part_first[out] : cube.num_parts;
+    int rows = pla_lines_count(L);
+    host_value *outputs = hv_int_matrix(rows, nout);
+    for (int i = 0; i < rows; i++)
+        for (int j = 0; j < nout; j++)
+            outputs->ints[(size_t)j * rows + i] = L->outputs[(size_t)i * nout + j];
+    host_value *labels = hv_strings(cube.num_parts);
+    for (int j = 0; P->label != 0 && j < cube.num_parts; j++)
+        hv_set_string(labels, j, P->label[j]);
+    int n_inputs = out >= 0 ? out : cube.num_vars;
+    host_value *sizes = hv_ints(n_inputs);
+    for (int v = 0; v < n_inputs; v++)
+        sizes->ints[v] = var_size(v);
+    char letters[4];
+    type_letters(P->pla_type, letters);
+    host_value *C = hv_list(8);
+    hv_set(C, 0, "parts", parts_of(&L->inputs, 0, 1, 0, input_parts));
+    hv_set(C, 1, "outputs", outputs);
+    hv_set(C, 2, "labels", labels);
+    hv_set(C, 3, "sizes", sizes);
+    hv_set(C, 4, "binary", hv_int(cube.num_binary_vars));
+    hv_set(C, 5, "type", hv_string(as_given ? letters : 0));
+    hv_set(C, 6, "mvnames", hv_string(L->mvnames));
+    hv_set(C, 7, "as_given", hv_logical(as_given));
+    hv_free(pending_cubes);
+    pending_cubes = C;
+    return as_given;
 }
 
 /* Grow the pending list of solutions by one. */
@@ -181,11 +251,11 @@ void typed_take_solution(run_state *run, set_family *F, int i)
     host_value *parts;
     if (run->output_type == TYPE_F) {
         static const int on[1] = {1};
-        parts = parts_of(&F, on, 1, &sets);
+        parts = parts_of(&F, on, 1, &sets, cube.num_parts);
     } else {
         set_family *covers[3] = {F, P->dc_set, P->off_set};
         static const int numbers[3] = {1, 2, 3};
-        parts = parts_of(covers, numbers, 3, &sets);
+        parts = parts_of(covers, numbers, 3, &sets, cube.num_parts);
         pending_type_all = 1;
     }
     host_value *s = hv_list(5);
@@ -317,6 +387,8 @@ host_value *vel_run_typed(const host_value *args)
     req.options = options != 0 && options->kind == HV_LIST ? options : &no_options;
     req.complement = flag_arg(args, "complement");
     req.want_sets = flag_arg(args, "sets");
+    req.want_cubes = flag_arg(args, "cubes");
+    req.cubes_only = flag_arg(args, "cubes_only");
     host_value result_marker = {};
     req.typed = &result_marker;
     if (req.mode == 0)
@@ -333,7 +405,7 @@ host_value *vel_run_typed(const host_value *args)
     vel_console_capture_begin(flag_arg(args, "live"));
     run_entry(&req);
 
-    host_value *R = hv_list(10);
+    host_value *R = hv_list(11);
     hv_set(R, 0, "status", hv_int(vel_last_status()));
     hv_set(R, 1, "variables", pending_variables);
     hv_set(R, 2, "solutions", pending_solutions != 0 ? pending_solutions : hv_list(0));
@@ -350,9 +422,16 @@ host_value *vel_run_typed(const host_value *args)
     hv_set(listing, 1, "more", hv_logical(last_listing.more != 0));
     hv_set(listing, 2, "cut", hv_logical(last_listing.cut != 0));
     hv_set(R, 9, "listing", listing);
+    hv_set(R, 10, "cubes", pending_cubes);
+    pending_cubes = 0;
     vel_console_capture_end();
     typed_forget();
     return R;
+}
+
+host_value *vel_last_messages(const host_value *)
+{
+    return messages_of_log();
 }
 
 /* The option table, for the host to show: one vector per column. */

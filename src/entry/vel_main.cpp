@@ -192,7 +192,8 @@ static int consistent(PLA *P)
 }
 
 /* Read and check the input.  Returns 0 when the run ends here (the file
-   could not be opened or processed, or its sets are inconsistent). */
+   could not be opened or processed, or its sets are inconsistent; or a
+   typed request for the cube lines alone has them, a success). */
 static int read_input(run_state *run)
 {
     const run_request *req = run->request;
@@ -207,7 +208,16 @@ static int read_input(run_state *run)
             vel_message(MSG_INPUT_OPEN, 0, "Unable to open %s\n", path);
         return 0;
     }
-    if (read_pla(fp, 1, 1, TYPE_F | TYPE_D, &run->pla) == -1) {
+    int got = read_pla_parse(fp, TYPE_F | TYPE_D, req->want_cubes ? READ_KEEP_LINES : 0, &run->pla);
+    int as_given = got == 1 && req->want_cubes && typed_take_cubes(run);
+    if (as_given && req->cubes_only) {
+        vel_fclose(fp);
+        last_status = 0;
+        return 0;
+    }
+    if (got == 1)
+        got = read_pla_complete(run->pla, 1, 1);
+    if (got == -1) {
         vel_message(MSG_INPUT_NO_CUBES, 0, "Unable to process truth table in file %s\n", path);
         vel_fclose(fp);
         return 0;
@@ -220,7 +230,7 @@ static int read_input(run_state *run)
         return 0;
     if (vel_run->summary || vel_run->trace)
         PLA_summary(run->pla);
-    if (req->want_sets)
+    if (req->want_sets && !as_given)
         typed_take_sets(run);
     return 1;
 }
@@ -496,6 +506,16 @@ static void report(run_state *run, const char *mode)
         print_trace(run->pla->on_set, mode, util_cpu_time() - run->start);
 }
 
+/* The message of a run that did not write all it should have; when it
+   wrote a file (wrote), the system's reason for a write or the file that
+   failed is its detail. */
+static void output_failed(const char *mode, int wrote)
+{
+    vel_message(MSG_OUTPUT_FAILED, 0, "Failed to write truth table for mode  %s\n", mode);
+    if (wrote && vel_last_write_errno() != 0)
+        vel_message_set_detail(strerror(vel_last_write_errno()));
+}
+
 /* Write every solution of the chain that verifies, to veltemp.out or, for
    a typed request, into its result.  A solution that does not verify is
    reported and skipped; the later ones are still verified and written,
@@ -508,7 +528,7 @@ static void write_output(run_state *run, const char *mode)
     FILE *fp = typed ? 0 : vel_fopen_replacing(output_name);
     if (!typed && fp == 0) {
         vel_message(MSG_OUTPUT_OPEN, 0, "Unable to open %s\n", output_name);
-        vel_message(MSG_OUTPUT_FAILED, 0, "Failed to write truth table for mode  %s\n", mode);
+        output_failed(mode, 1);
         return;
     }
     if (!typed) {
@@ -551,7 +571,7 @@ static void write_output(run_state *run, const char *mode)
     if (!failed)
         return;
     last_status |= VEL_STATUS_FAILED;
-    vel_message(MSG_OUTPUT_FAILED, 0, "Failed to write truth table for mode  %s\n", mode);
+    output_failed(mode, !typed);
 }
 
 static void release_run(run_state *run)

@@ -204,10 +204,7 @@ static int settle_node(list_run *S)
 static int pick_column(const list_run *S)
 {
     const cover_problem *P = S->P;
-    int row = -1;
-    for (int i = 0; i < P->nrows; i++)
-        if (P->row_hits[i] == 0 && (row < 0 || P->row_open[i] < P->row_open[row]))
-            row = i;
+    int row = cp_branching_row(P);
     int pick = -1;
     for (int k = P->row_start[row]; k < P->row_start[row + 1]; k++) {
         int j = P->row_cols[k];

@@ -24,6 +24,10 @@
  * minterm (expand would grow it into a real cube, the complement would
  * meet it).  The work cubes are scratch slots 0 (ON-set), 1 (OFF-set) and
  * 2 (DC-set).
+ *
+ * When the record keeps the cube lines as written (lines.cpp), each line
+ * read to its end is kept there too, its output characters as the codes
+ * they were read as, whatever the type stores of them.
  */
 #include <cstring>
 
@@ -253,6 +257,8 @@ void read_cube(FILE *fp, PLA *P)
     if (out < 0 || cube.part_first[out] > cube.part_last[out]) {
         pla_record_end();
         cube_lines_kept++;
+        if (P->lines != 0)
+            pla_lines_keep(P->lines, cf);
         if (state_machine) {
             int dropped = !store_cube(P->on_set, cf);
             dropped |= !store_cube(P->off_set, cr);
@@ -261,27 +267,25 @@ void read_cube(FILE *fp, PLA *P)
         }
         return;
     }
-    for (int j = cube.part_first[out]; j <= cube.part_last[out];) {
+    int first = cube.part_first[out];
+    unsigned char *codes =
+        P->lines != 0 ? pla_lines_reserve(P->lines, cube.part_last[out] - first + 1) : 0;
+    for (int j = first; j <= cube.part_last[out];) {
         int c = pla_getc(fp);
-        if (c == '1' || c == '4') {
-            if (P->pla_type & TYPE_F) {
+        int code = pla_output_code(c);
+        if (code >= 0) {
+            if (codes != 0)
+                codes[j - first] = (unsigned char)code;
+            if (code == PLA_OUT_ON && (P->pla_type & TYPE_F)) {
                 set_insert(cf, j);
                 save_on = 1;
-            }
-            j++;
-        } else if (c == '0' || c == '3') {
-            if (P->pla_type & TYPE_R) {
+            } else if (code == PLA_OUT_OFF && (P->pla_type & TYPE_R)) {
                 set_insert(cr, j);
                 save_off = 1;
-            }
-            j++;
-        } else if (c == '-' || c == '2') {
-            if (P->pla_type & TYPE_D) {
+            } else if (code == PLA_OUT_DC && (P->pla_type & TYPE_D)) {
                 set_insert(cd, j);
                 save_dc = 1;
             }
-            j++;
-        } else if (c == '~') {
             j++;
         } else if (is_skipped(c)) {
         } else if (c == '\n') {
@@ -295,6 +299,8 @@ void read_cube(FILE *fp, PLA *P)
     }
     pla_record_end();
     cube_lines_kept++;
+    if (P->lines != 0)
+        pla_lines_keep(P->lines, cf);
     int dropped = 0;
     if (save_on)
         dropped |= !store_cube(P->on_set, cf);

@@ -5,7 +5,8 @@
  * parse_pla walks the file a character at a time.  A "#" starts a comment
  * (echoed when echo_comments is on), a "." a keyword, and any other
  * character that is not white space a cube line, handed to read_cube once
- * the sizes are known.  The sizes come from ".i"/".o" or from ".mv"; the
+ * the sizes are known (a comment "#.mvnames" is kept when the cube lines
+ * are, see lines.cpp).  The sizes come from ".i"/".o" or from ".mv"; the
  * geometry is built as soon as they are complete, so every later keyword
  * and cube line is read against it.  A UTF-8 byte order mark at the very
  * start of the file is skipped, as if absent.
@@ -138,6 +139,8 @@ static void read_mv(FILE *fp, PLA *P)
 
 static void read_type(FILE *fp, PLA *P)
 {
+    if (P->lines != 0 && P->on_set != 0)
+        P->lines->type_after_cube = 1;
     get_word(fp, &reader_word);
     for (const pla_type_entry *t = pla_types; t->key != 0; t++)
         if (word_is(&reader_word, t->key + 1)) {
@@ -353,12 +356,25 @@ static void start_cube_line(FILE *fp, PLA *P, int c)
     ungetc(c, fp);
     if (!geometry_ready())
         fatal(MSG_READ_NO_SIZE);
-    if (P->on_set == 0) {
-        P->on_set = sf_new(10, cube.num_parts);
-        P->dc_set = sf_new(10, cube.num_parts);
-        P->off_set = sf_new(10, cube.num_parts);
-    }
+    PLA_sets(P);
     read_cube(fp, P);
+}
+
+/* The rest of a comment line.  With the lines kept, a comment "#.mvnames"
+   is kept too (from its "."), the last one replacing any before it; it is
+   collected in the record's buffer, which grows to the longest once. */
+static void read_comment(FILE *fp, PLA *P)
+{
+    if (P->lines == 0) {
+        skip_line(fp, vel_run->echo_comments);
+        return;
+    }
+    word_buffer *text = &P->lines->comment;
+    skip_line_into(fp, vel_run->echo_comments, text, ".mvnames");
+    if (text->length >= 0) {
+        vel_free(P->lines->mvnames);
+        P->lines->mvnames = pla_strdup(text->text);
+    }
 }
 
 /* Skip the UTF-8 byte order mark (EF BB BF) that some editors write at the
@@ -397,7 +413,7 @@ void parse_pla(FILE *fp, PLA *P)
         } else if (c == '#') {
             if (vel_run->echo_comments)
                 echo_char(c);
-            skip_line(fp, vel_run->echo_comments);
+            read_comment(fp, P);
         } else if (c == '.') {
             if (!read_keyword(fp, P))
                 break;

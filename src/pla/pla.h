@@ -86,12 +86,17 @@ struct PLA {
     char **label; /* num_parts names (each may be null), or null */
     symbolic_decl *symbolic;
     symbolic_decl *symbolic_output;
+    struct pla_lines *lines; /* the cube lines as written, when the read was
+                                asked to keep them (READ_KEEP_LINES), or null */
 };
 
 /* ---- record.cpp: lifetime of the record ------------------------------ */
 
 /* A new record with every field empty and pla_type 0. */
 PLA *new_PLA(void);
+/* Give the record its three covers, empty, under the current geometry,
+   unless it has them. */
+void PLA_sets(PLA *P);
 /* Give the record a label array of num_parts null entries (releasing any
    label array it had). */
 void PLA_labels(PLA *P);
@@ -153,6 +158,12 @@ char *pla_strdup(const char *s);
 /* Consume the rest of the current line (through its newline), echoing it
    and ending the echo (echo_end) when echo is nonzero; counts the line. */
 void skip_line(FILE *fp, int echo);
+/* skip_line that also collects the line's text, without its newline, into
+   w (NUL bytes included, as get_word collects them) when it begins with
+   prefix (null: any line); w->length is then its length, else -1.  Only
+   the characters that still match the prefix are collected, so a line
+   that does not costs no more than skip_line. */
+void skip_line_into(FILE *fp, int echo, word_buffer *w, const char *prefix);
 /* The echo of an input line on the console, in chunks, bounded to its
    first ECHO_LIMIT characters: echo_char and echo_word add to the line
    being echoed; echo_end prints what is left, a note of how many
@@ -183,14 +194,60 @@ int read_number(FILE *fp, int *value);
    exist.  Malformed lines are warned about and dropped. */
 void read_cube(FILE *fp, PLA *P);
 
+/* ---- lines.cpp: the cube lines as written ---------------------------- */
+
+/* The codes of an output character. */
+enum { PLA_OUT_OFF = 0, PLA_OUT_ON = 1, PLA_OUT_DC = 2, PLA_OUT_NONE = 3 };
+
+struct pla_lines {
+    set_family *inputs;      /* one cube per line kept; only its input parts count */
+    unsigned char *outputs;  /* the PLA_OUT_* code of each output, line after line */
+    long room;               /* bytes allocated for outputs */
+    char *mvnames;           /* the last comment "#.mvnames ...", from "." on, or null */
+    int type_after_cube;     /* a .type came after the first cube line */
+    word_buffer comment;     /* the comment line being read */
+};
+
+pla_lines *pla_lines_new(void);
+/* Release L and what it holds; null is ignored. */
+void pla_lines_free(pla_lines *L);
+/* Room for the nout output codes of the line being read, past the lines
+   kept; valid until the next call. */
+unsigned char *pla_lines_reserve(pla_lines *L, int nout);
+/* Keep the line being read: its inputs are those of c, its outputs the
+   codes written into the room reserved last. */
+void pla_lines_keep(pla_lines *L, set c);
+/* The lines kept (0 for null). */
+int pla_lines_count(const pla_lines *L);
+/* The PLA_OUT_* code of an output character, or -1 for any other. */
+int pla_output_code(int c);
+/* Whether P's lines, as kept, say its function as written: kept, no .type
+   after the first of them, no .symbolic or .symbolic-output declaration,
+   no .vosk, and a type of sets only (f, d, r or a combination). */
+int pla_lines_as_given(const PLA *P);
+
 /* ---- read.cpp: keywords and the read driver -------------------------- */
+
+/* What a read keeps beyond the sets: READ_KEEP_LINES, the cube lines as
+   written, in P->lines. */
+enum { READ_KEEP_LINES = 1 };
 
 /* Read a PLA file into a new record stored in *PLA_return before parsing
    starts (the caller owns it on every path).  Returns 1, or -1 when no cube
    line was read or the .vosk sizes differ.  On 1 the record holds on_set,
    dc_set and off_set and the geometry is set up; the set the type does not
-   give is derived by complementation as need_dc_set/need_off_set ask. */
+   give is derived by complementation as need_dc_set/need_off_set ask.
+   read_pla is read_pla_parse and then, on 1, read_pla_complete. */
 int read_pla(FILE *fp, int need_dc_set, int need_off_set, int type, PLA **PLA_return);
+/* The parse alone: the record holds the sets as the cube lines gave them,
+   the sizes of named variables made positive.  Returns 1, or -1 when no
+   cube line was read; under the run's empty_function a file whose sizes
+   are known reads without one, as the function with no cube. */
+int read_pla_parse(FILE *fp, int type, int keep, PLA **PLA_return);
+/* The rest of the read: the state machine folded, the set the type does
+   not give derived, the symbolic declarations mapped.  Returns 1, or -1
+   when the .vosk sizes differ. */
+int read_pla_complete(PLA *P, int need_dc_set, int need_off_set);
 /* Parse the file into P up to its end or .e/.end. */
 void parse_pla(FILE *fp, PLA *P);
 /* Read the two ";"-ended lists of a .symbolic or .symbolic-output

@@ -17,6 +17,14 @@
  * and the modes that can work without it decide by the ON-set and the
  * DC-set alone.  An ON-set or DC-set past the bound ends the run with a
  * message, since every mode needs those sets.
+ *
+ * The read is two steps, so that a caller that wants the file as written
+ * can stop after the first: the parse (the sets as the cube lines give
+ * them, and the lines themselves when kept), then the rest (the fold, the
+ * derived set, the symbolic mappings).  A file with sizes but no cube line
+ * is refused after the parse, unless the run's empty_function asks for it
+ * to be read as the function with no cube, as a file with only lines of
+ * "~" outputs already is.
  */
 #include "../run/context.h"
 #include "../run/stats.h"
@@ -126,28 +134,42 @@ static void derive_missing_set(PLA *P, int need_dc_set, int need_off_set)
     }
 }
 
-int read_pla(FILE *fp, int need_dc_set, int need_off_set, int type, PLA **PLA_return)
+/* The processor time the last parse began, for the trace's read time,
+   which covers the parse and the fold of a state machine. */
+static int64_t read_start;
+
+int read_pla_parse(FILE *fp, int type, int keep, PLA **PLA_return)
 {
-    cost_record cost;
     PLA *P = new_PLA();
     *PLA_return = P;
     P->pla_type = type;
-    int64_t start = util_cpu_time();
+    if (keep & READ_KEEP_LINES)
+        P->lines = pla_lines_new();
+    read_start = util_cpu_time();
 
     vel_message_line_source(&line_number);
     parse_pla(fp, P);
     vel_message_line_source(0);
-    if (P->on_set == 0)
-        return -1;
+    if (P->on_set == 0) {
+        if (!vel_run->empty_function || cube.all_parts == 0)
+            return -1;
+        PLA_sets(P);
+    }
     for (int v = 0; v < cube.num_vars; v++)
         if (cube.part_count[v] < 0)
             cube.part_count[v] = -cube.part_count[v];
+    return 1;
+}
+
+int read_pla_complete(PLA *P, int need_dc_set, int need_off_set)
+{
+    cost_record cost;
     if (vel_run->vosk && !fold_state_machine(P))
         return -1;
     if (vel_run->trace)
-        totals(start, TIME_READ, P->on_set, &cost);
+        totals(read_start, TIME_READ, P->on_set, &cost);
 
-    start = util_cpu_time();
+    int64_t start = util_cpu_time();
     if (P->phase != 0 || P->symbolic_output != 0)
         need_off_set = 1;
     derive_missing_set(P, need_dc_set, need_off_set);
@@ -174,4 +196,11 @@ int read_pla(FILE *fp, int need_dc_set, int need_off_set, int type, PLA **PLA_re
         totals(start, TIME_COMPL, P->off_set, &cost);
     }
     return 1;
+}
+
+int read_pla(FILE *fp, int need_dc_set, int need_off_set, int type, PLA **PLA_return)
+{
+    if (read_pla_parse(fp, type, 0, PLA_return) != 1)
+        return -1;
+    return read_pla_complete(*PLA_return, need_dc_set, need_off_set);
 }

@@ -2,7 +2,8 @@
  * record.cpp -- the lifetime of a PLA record.
  *
  * A record owns its covers (the whole result chain that starts at on_set),
- * its label strings, its phase and pair, and its symbolic declarations.
+ * its label strings, its phase and pair, its symbolic declarations and the
+ * cube lines as written, when kept.
  * Covers come from the set-family pool; everything else from the host
  * allocator.  A name that the symbolic mapping moved into the label array
  * belongs to that array only: the mapping clears it in its list node, so
@@ -22,6 +23,15 @@ static void free_labels(PLA *P)
     for (int i = 0; i < cube.num_parts; i++)
         vel_free(P->label[i]);
     VEL_FREE(P->label);
+}
+
+void PLA_sets(PLA *P)
+{
+    if (P->on_set != 0)
+        return;
+    P->on_set = sf_new(10, cube.num_parts);
+    P->dc_set = sf_new(10, cube.num_parts);
+    P->off_set = sf_new(10, cube.num_parts);
 }
 
 void PLA_labels(PLA *P)
@@ -74,5 +84,6 @@ void free_PLA(PLA *P)
     vel_free(P->file_name);
     free_symbolic_list(P->symbolic);
     free_symbolic_list(P->symbolic_output);
+    pla_lines_free(P->lines);
     vel_free(P);
 }

@@ -199,15 +199,30 @@ void echo_reset(void)
     echo_count = 0;
 }
 
-void skip_line(FILE *fp, int echo)
+void skip_line_into(FILE *fp, int echo, word_buffer *w, const char *prefix)
 {
     int c;
-    while ((c = pla_getc(fp)) != EOF && c != '\n')
+    int len = 0;
+    int keep = w != 0;
+    int n = prefix != 0 ? (int)strlen(prefix) : 0;
+    while ((c = pla_getc(fp)) != EOF && c != '\n') {
         if (echo)
             echo_char(c);
+        if (keep && len < n && c != prefix[len])
+            keep = 0;
+        if (keep)
+            word_buffer_put(w, len++, c);
+    }
+    if (w != 0)
+        w->length = keep && len >= n ? len : -1;
     if (echo)
         echo_end();
     line_number++;
+}
+
+void skip_line(FILE *fp, int echo)
+{
+    skip_line_into(fp, echo, 0, 0);
 }
 
 /* Leading white space, an optional sign and at least one digit; the

@@ -78,6 +78,9 @@ enum option_kind { OPT_SWITCH, OPT_CLEAR, OPT_SECONDS, OPT_COUNT };
       "the reader does not print the keyword lines it does not know")                              \
     X(max_solutions, OPT_COUNT, long, 1000, 1, 1000000000, "VEL_MAX_SOLUTIONS",                   \
       "all-min: the most minimum covers written")                                                  \
+    X(empty_function, OPT_SWITCH, int, 0, 0, 0, "VEL_EMPTY_FUNCTION",                              \
+      "a file with its sizes but no cube line reads as lines that give no point would: the "       \
+      "function 0 when it gives the ON-set (instead of being refused)")                            \
     X(derived_bound, OPT_COUNT, long, 0, 1, 2147483647, "VEL_TEST_DERIVED_BOUND",                  \
       "for the tests: the bound, in cubes, on a set the reader derives (unset: 50 per cube of "    \
       "the sets it comes from, at least 100000)")                                                  \

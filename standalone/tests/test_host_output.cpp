@@ -9,7 +9,8 @@
  * A write that fails (here: past the process's file size limit, which
  * would raise SIGXFSZ and end the process) fails the run cleanly: the
  * temporary file is removed, an earlier veltemp.out stays, the system's
- * reason is kept, and the signal's disposition is the host's again after.
+ * reason is kept (and logged with the failure), and the signal's
+ * disposition is the host's again after.
  */
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -24,10 +25,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "../../src/entry/entry.h"
+#include "../../src/host/message.h"
 #include "../../src/host/host.h"
 #include "test_regress_run.h"
 
@@ -161,6 +164,18 @@ void note_signal(int)
 {
 }
 
+/* The detail of the last run's "Failed to write" message, as the log
+   keeps it for the hosts: the system's reason. */
+std::string failure_reason()
+{
+    for (int i = 0; i < vel_log_size(); i++) {
+        const log_entry *e = vel_log_entry(i);
+        if (e->id == MSG_OUTPUT_FAILED)
+            return e->detail;
+    }
+    return "(no failure)";
+}
+
 TEST(HostOutput, AWritePastTheFileSizeLimitFailsAndLeavesNothingBehind)
 {
     char cwd[PATH_MAX];
@@ -208,6 +223,7 @@ TEST(HostOutput, AWritePastTheFileSizeLimitFailsAndLeavesNothingBehind)
     EXPECT_NE(vel_last_status() & VEL_STATUS_FAILED, 0);
     EXPECT_EQ(vel_last_status() & VEL_STATUS_WROTE, 0);
     EXPECT_EQ(vel_last_write_errno(), EFBIG);
+    EXPECT_EQ(failure_reason(), strerror(EFBIG));
     EXPECT_EQ(file_size_handler(), SIG_DFL);
     bool found;
     EXPECT_EQ(read_whole_file("veltemp.out", &found), "earlier\n");
@@ -221,6 +237,7 @@ TEST(HostOutput, AWritePastTheFileSizeLimitFailsAndLeavesNothingBehind)
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(vel_last_status(), VEL_STATUS_WROTE);
     EXPECT_EQ(vel_last_write_errno(), 0);
+    EXPECT_EQ(failure_reason(), "(no failure)");
     EXPECT_GT(read_whole_file("veltemp.out", &found).size(), small.rlim_cur);
 
     for (const std::string &name : names_in(dir))

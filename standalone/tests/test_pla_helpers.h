@@ -299,6 +299,19 @@ class PlaTest : public testing::Test
     ReadResult read(const std::string &text, int type = TYPE_F | TYPE_D, int need_dc = 1,
                     int need_off = 1)
     {
+        return read_with(text, [&](FILE *fp) { return read_pla(fp, need_dc, need_off, type, &P); });
+    }
+
+    /* The parse alone (read_pla_parse), keeping what `keep` asks for. */
+    ReadResult parse(const std::string &text, int keep, int type = TYPE_F | TYPE_D)
+    {
+        return read_with(text, [&](FILE *fp) { return read_pla_parse(fp, type, keep, &P); });
+    }
+
+    /* Read text with `step`, which reads the file into P; a fatal error is
+       caught and everything released. */
+    template <class Step> ReadResult read_with(const std::string &text, Step step)
+    {
         release();
         /* Each read stands for a call of its own, which starts with .vosk
            off. */
@@ -309,7 +322,7 @@ class PlaTest : public testing::Test
         volatile bool jumped = false;
         testing::internal::CaptureStdout();
         if (setjmp(ex_buf__) == 0)
-            rc = read_pla(fp, need_dc, need_off, type, &P);
+            rc = step(fp);
         else
             jumped = true;
         r.out = testing::internal::GetCapturedStdout();

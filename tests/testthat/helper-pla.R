@@ -335,3 +335,11 @@ min_cover_size <- function(tt, n) {
   rec(rep(TRUE, length(care)), 0L)
   best
 }
+
+# The function of a pla as the independent reader sees the text written for it.
+pla_object_truth <- function(p) {
+  path <- tempfile(fileext = ".pla")
+  on.exit(unlink(path))
+  write_pla(p, path)
+  pla_truth(pla_parse(readLines(path)))
+}

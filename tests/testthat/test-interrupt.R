@@ -6,20 +6,6 @@
 # an interrupt condition; R goes on, and the next run gives what a fresh
 # run gives.
 
-# What a test run in a child R process needs: Rscript, the library velmin
-# is installed in (the test is skipped without them) and a fresh directory,
-# which the caller removes.
-child_setup <- function(prefix) {
-  rscript <- file.path(R.home("bin"), "Rscript")
-  skip_if_not(file.exists(rscript), "Rscript not found")
-  lib <- dirname(find.package("velmin"))
-  skip_if_not(file.exists(file.path(lib, "velmin", "Meta", "package.rds")),
-              "velmin is not installed, so a child process cannot load it")
-  dir <- tempfile(prefix)
-  dir.create(dir)
-  list(rscript = rscript, lib = lib, dir = dir)
-}
-
 test_that("SIGINT stops a long run, R takes the interrupt and the next run works", {
   skip_on_os("windows")
   child <- child_setup("velmin-interrupt")
@@ -113,8 +99,8 @@ test_that("a time limit met in a run stays R's error and everything is released"
 })
 
 # R's allocator failing in a run jumps out of it: the run is released on
-# the way out, minimize() reports a velmin_error "out of memory", and the
-# next call works.  A child process runs under an address-space limit a
+# the way out, minimize() and vel_main() report a velmin_error "out of
+# memory", and the next call works.  A child process runs under an address-space limit a
 # little above what R with velmin loaded takes, so that the masks of a
 # 16 000-input geometry (about 67 MB) cannot be had.
 test_that("an allocator failure is a velmin_error and leaves nothing allocated", {
@@ -137,7 +123,11 @@ test_that("an allocator failure is a velmin_error and leaves nothing allocated",
     "cat('class:', class(r)[1], '\\n')",
     "cat('message:', conditionMessage(r), '\\n')",
     "cat('blocks:', velmin:::vel_alloc_outstanding(), '\\n')",
-    "cat('next:', minimize(c('.i 2', '.o 1', '11 1', '.e'))$cost$cubes, '\\n')"
+    "cat('next:', minimize(c('.i 2', '.o 1', '11 1', '.e'))$cost$cubes, '\\n')",
+    sprintf("setwd(%s)", deparse(dir)),
+    sprintf("v <- tryCatch(capture.output(vel_main('echo', %s)), error = function(e) e)", deparse(wide)),
+    "cat('vel_main:', class(v)[1], v$code, conditionMessage(v), '\\n')",
+    "cat('blocks:', velmin:::vel_alloc_outstanding(), '\\n')"
   ), script)
   size <- as.numeric(system2(rscript, c("--vanilla", shQuote(script)), stdout = TRUE,
                              env = "VELMIN_MEASURE=1"))
@@ -145,5 +135,6 @@ test_that("an allocator failure is a velmin_error and leaves nothing allocated",
   out <- system(sprintf("ulimit -v %d && %s --vanilla %s 2>&1", as.integer(size + 30000),
                         shQuote(rscript), shQuote(script)), intern = TRUE)
   expect_equal(trimws(out), c("class: velmin_error", "message: out of memory", "blocks: 0",
-                              "next: 1"))
+                              "next: 1", "vel_main: velmin_error out_of_memory out of memory",
+                              "blocks: 0"))
 })

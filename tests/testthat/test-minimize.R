@@ -144,11 +144,13 @@ test_that("a call takes its options from its arguments, never from the environme
 
   cases <- list(
     list(set = c(VEL_EXACT_COVER = "user", VEL_VERBOSE_DEBUG = "user", VEL_TEST_PRIMES_BOUND = "1"),
-         exact = FALSE, verbose = FALSE, during = c("keep_mv", "report_proof")),
-    list(set = character(), exact = TRUE, verbose = FALSE, during = c("keep_mv", "report_proof", "exact_cover")),
-    list(set = c(VEL_EXACT_COVER = ""), exact = FALSE, verbose = TRUE, during = c("keep_mv", "report_proof", "verbose")),
+         exact = FALSE, verbose = FALSE, during = c("keep_mv", "report_proof", "empty_function")),
+    list(set = character(), exact = TRUE, verbose = FALSE,
+         during = c("keep_mv", "report_proof", "empty_function", "exact_cover")),
+    list(set = c(VEL_EXACT_COVER = ""), exact = FALSE, verbose = TRUE,
+         during = c("keep_mv", "report_proof", "empty_function", "verbose")),
     list(set = character(), exact = TRUE, verbose = TRUE,
-         during = c("keep_mv", "report_proof", "exact_cover", "verbose"))
+         during = c("keep_mv", "report_proof", "empty_function", "exact_cover", "verbose"))
   )
   for (case in cases) {
     Sys.unsetenv(c("VEL_EXACT_COVER", "VEL_VERBOSE_DEBUG", "VEL_TEST_PRIMES_BOUND"))
@@ -182,7 +184,7 @@ test_that("fatal messages and inconsistent inputs are velmin errors", {
   cases <- list(
     list(x = file.path(tempdir(), "no-such-file.pla"), message = "^Unable to open "),
     list(x = c("11 1", ".e"), message = "^unknown PLA size, need \\.i/\\.o or \\.mv$"),
-    list(x = c(".i 2", ".o 1", ".e"), message = "^the PLA text holds no cubes: no cube line comes before its end$"),
+    list(x = c(".i 2", ".e"), message = "^the PLA text holds no cubes: no cube line comes before its end$"),
     list(x = c(".i 2", ".o 1", ".type fr", "11 1", "11 0", ".e"),
          message = "^Some minterm\\(s\\) belong to both the ON-SET and OFF-SET !$"),
     list(x = c(".i 2", ".o 1", ".type fdr", "11 1", "00 0", ".e"),
@@ -301,11 +303,11 @@ test_that("messages name what the user did", {
   dir.create(dir)
   on.exit(unlink(dir, recursive = TRUE))
   empty <- file.path(dir, "empty.pla")
-  writeLines(c(".i 2", ".o 1", ".e"), empty)
+  writeLines(c(".i 2", ".e"), empty)
   cases <- list(
     list(call = quote(minimize(dir)), message = sprintf("^\"%s\" is a directory, not a PLA file$", dir)),
     list(call = quote(minimize(empty)), message = sprintf("^\"%s\" holds no cubes", empty)),
-    list(call = quote(minimize(c(".i 2", ".o 1", ".e"))), message = "^the PLA text holds no cubes"),
+    list(call = quote(minimize(c(".i 2", ".e"))), message = "^the PLA text holds no cubes"),
     list(call = quote(read_pla(dir)), message = "it is a directory, not a PLA file"),
     list(call = quote(minimize(data.frame(f = c(0, 1)))), message = "the truth table has no input columns"),
     list(call = quote(minimize(data.frame(a = 0:1, `b#2` = 0:1, f = 0:1, check.names = FALSE))),

@@ -1,14 +1,6 @@
 # The pla class: reading, writing, conversion from truth tables, checks
 # and methods.  Functions are compared through the independent evaluator.
 
-# The function of a pla as the independent reader sees the text written for it.
-pla_object_truth <- function(p) {
-  path <- tempfile(fileext = ".pla")
-  on.exit(unlink(path))
-  write_pla(p, path)
-  pla_truth(pla_parse(readLines(path)))
-}
-
 example_file <- function(name) system.file("extdata", name, package = "velmin")
 
 test_that("read_pla reads the bundled files as the independent reader does", {
@@ -66,7 +58,7 @@ test_that("lines the compiled reader ignores are read by it, with its warning", 
   expect_warning(p <- read_pla(path), class = "velmin_warning")
   expect_identical(pla_object_truth(p), pla_truth(pla_parse(c(".i 2", ".o 1", "11 1", "00 1", ".e"))))
   expect_error(read_pla(file.path(tempdir(), "none.pla")), "no such file")
-  expect_error(as_pla(c(".i 2", "11 1")), "cube comes before the sizes")
+  expect_error(as_pla(c(".i 2", "11 1")), "^unknown PLA size, need .i/.o or .mv$", class = "velmin_error")
 })
 
 pla_cases <- function() {

@@ -93,7 +93,7 @@ test_that("the help page of minimize() names the options its arguments set", {
   }
   used <- unique(unlist(lapply(c("velmin", "qm", "all-min"), function(m)
     names(velmin:::engine_options(m, exact = TRUE, time_limit = 1, verbose = TRUE)))))
-  expect_setequal(setdiff(used, c("keep_mv", "report_proof")),
+  expect_setequal(setdiff(used, c("keep_mv", "report_proof", "empty_function")),
                   unlist(velmin:::minimize_option_arguments))
 })
 

@@ -105,6 +105,15 @@ void cp_free(cover_problem *P)
     vel_free(P);
 }
 
+int cp_branching_row(const cover_problem *P)
+{
+    int row = -1;
+    for (int i = 0; i < P->nrows; i++)
+        if (P->row_hits[i] == 0 && (row < 0 || P->row_open[i] < P->row_open[row]))
+            row = i;
+    return row;
+}
+
 void cp_take(cover_problem *P, int j)
 {
     P->col_state[j] = COL_TAKEN;

@@ -170,10 +170,7 @@ static int settle_node(search_run *S, double *L)
    the free column of smallest reduced cost. */
 static int branching_column(const cover_problem *P)
 {
-    int row = -1;
-    for (int i = 0; i < P->nrows; i++)
-        if (P->row_hits[i] == 0 && (row < 0 || P->row_open[i] < P->row_open[row]))
-            row = i;
+    int row = cp_branching_row(P);
     int pick = -1;
     for (int k = P->row_start[row]; k < P->row_start[row + 1]; k++) {
         int j = P->row_cols[k];
