@@ -51,6 +51,8 @@ struct run_state {
     int *found_cubes;
     const char *limit_note;
     const char *limit_name;
+    /* An exact mode's heuristic loop was cut short by the limit. */
+    int heuristic_cut;
     /* Mode "all-min": set for it, with its limit and how its list ended. */
     int all_min;
     allmin_status listing;

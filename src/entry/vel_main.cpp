@@ -25,11 +25,12 @@
  *     best, with its bound) is the answer.
  *   - the exact modes: the heuristic loop's cover is made first; when the
  *     primes or their table do not finish, it is the answer (valid, but
- *     not a selection of primes), with a note; when the exact search does
- *     not, its best cover is, with its bound.
- *   - when there is no answer yet (the input not read, the loop of an
- *     exact mode cut, the primes of "primes", an OFF-set that "echo"
- *     needs), the run stops as a failed run does and writes nothing.
+ *     not a selection of primes, and perhaps cut short itself), with a
+ *     note; when the exact search does not, its best cover is, with its
+ *     bound.
+ *   - when there is no answer yet (the input not read, the primes of
+ *     "primes", an OFF-set that "echo" needs), the run stops as a failed
+ *     run does and writes nothing.
  *
  * The status of the last call (vel_last_status) says whether it wrote
  * veltemp.out and whether anything failed, for the callers that cannot
@@ -293,17 +294,18 @@ static void set_deadline(run_state *run)
 }
 
 /* Under a limit, the heuristic loop's cover, which the exact modes start
-   from and fall back to; without it there is no answer. */
+   from and fall back to.  A loop the limit cut short still holds a cover
+   of the function, and it is the answer: the primes, which come next, stop
+   at once. */
 static void make_heuristic_cover(run_state *run)
 {
     PLA *P = run->pla;
     run->proof.heuristic = 0;
+    run->heuristic_cut = 0;
     if (!vel_limit_armed())
         return;
-    int cut;
-    run->proof.heuristic = exact_heuristic_cover(P->on_set, P->dc_set, off_set_of(P), &cut);
-    if (cut)
-        vel_limit_stop();
+    run->proof.heuristic =
+        exact_heuristic_cover(P->on_set, P->dc_set, off_set_of(P), &run->heuristic_cut);
 }
 
 /* After an exact mode: the heuristic cover given back, and the note when
@@ -317,9 +319,9 @@ static void end_exact(run_state *run, set_family *result)
     if (run->proof.fell_back) {
         vel_message(MSG_TIME_LIMIT_FALLBACK, 0,
                     "%s limit reached before the primes and their table were done: the cover is "
-                    "the heuristic loop's, %d cubes, not a selection of primes\n",
-                    vel_limit_name(), result->count);
-        note_limit(run, "heuristic cover");
+                    "the heuristic loop's%s, %d cubes, not a selection of primes\n",
+                    vel_limit_name(), run->heuristic_cut ? ", cut short" : "", result->count);
+        note_limit(run, run->heuristic_cut ? "heuristic cover, loop cut short" : "heuristic cover");
     }
     sf_free(P->on_set);
     P->on_set = result;

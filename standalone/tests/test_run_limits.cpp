@@ -221,9 +221,19 @@ std::vector<int> numbers_after(const std::string &text, const std::string &after
 }
 
 /* How a run ended: the kinds a work limit can produce. */
-enum ending { NO_ANSWER, LOOP_CUT, FALLBACK, UNPROVEN, SEARCH_CUT, SOLUTIONS_CUT, WHOLE };
-const char *ending_name[] = {"no answer",   "loop cut short", "heuristic cover", "unproven",
-                             "search stopped", "solutions cut", "whole run"};
+enum ending {
+    NO_ANSWER,
+    LOOP_CUT,
+    FALLBACK,
+    FALLBACK_CUT,
+    UNPROVEN,
+    SEARCH_CUT,
+    SOLUTIONS_CUT,
+    WHOLE
+};
+const char *ending_name[] = {"no answer",      "loop cut short", "heuristic cover",
+                             "heuristic cover, loop cut short",  "unproven",
+                             "search stopped", "solutions cut",  "whole run"};
 
 /* Check one run at a work limit and say how it ended. */
 ending check_limited_run(const truth &t, const EntryRun &run, const std::string &what)
@@ -262,11 +272,16 @@ ending check_limited_run(const truth &t, const EntryRun &run, const std::string 
     }
     if (has_line(c, "Work limit reached before the primes and their table were done: the "
                     "cover is the heuristic loop's")) {
+        /* The loop may have been cut short itself: its cover is still the
+           answer, and both lines say so. */
+        bool loop_cut = has_line(c, "Work limit reached before the primes and their table were "
+                                    "done: the cover is the heuristic loop's, cut short, ");
         EXPECT_EQ(first_proof, "# proof: none, " + std::to_string(cubes) +
-                                   " cubes, heuristic cover (work limit)")
+                                   (loop_cut ? " cubes, heuristic cover, loop cut short (work limit)"
+                                             : " cubes, heuristic cover (work limit)"))
             << what;
         EXPECT_EQ(sols.size(), 1u) << what;
-        return FALLBACK;
+        return loop_cut ? FALLBACK_CUT : FALLBACK;
     }
     if (has_line(c, "Work limit reached before the primes and their table were done: the "
                     "heuristic loop's cover stands")) {
@@ -346,12 +361,12 @@ TEST_F(RunLimits, EveryCutGivesAValidFlaggedAnswerOrSaysThereIsNone)
     const std::vector<std::vector<ending>> must_meet = {
         {NO_ANSWER, LOOP_CUT, WHOLE},
         {NO_ANSWER, LOOP_CUT, UNPROVEN, SEARCH_CUT, WHOLE},
-        {NO_ANSWER, FALLBACK, WHOLE},
-        {NO_ANSWER, FALLBACK, SEARCH_CUT, WHOLE},
-        {NO_ANSWER, FALLBACK, SEARCH_CUT, WHOLE},
-        {NO_ANSWER, FALLBACK, SEARCH_CUT, SOLUTIONS_CUT, WHOLE},
-        {NO_ANSWER, FALLBACK, SOLUTIONS_CUT, WHOLE},
-        {NO_ANSWER, FALLBACK, SEARCH_CUT, SOLUTIONS_CUT, WHOLE},
+        {NO_ANSWER, FALLBACK_CUT, FALLBACK, WHOLE},
+        {NO_ANSWER, FALLBACK_CUT, FALLBACK, SEARCH_CUT, WHOLE},
+        {NO_ANSWER, FALLBACK_CUT, FALLBACK, SEARCH_CUT, WHOLE},
+        {NO_ANSWER, FALLBACK_CUT, FALLBACK, SEARCH_CUT, SOLUTIONS_CUT, WHOLE},
+        {NO_ANSWER, FALLBACK_CUT, FALLBACK, SOLUTIONS_CUT, WHOLE},
+        {NO_ANSWER, FALLBACK_CUT, FALLBACK, SEARCH_CUT, SOLUTIONS_CUT, WHOLE},
         {NO_ANSWER, WHOLE},
         {NO_ANSWER, WHOLE},
     };
