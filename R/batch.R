@@ -20,7 +20,10 @@
 #' the error condition (for the minimizer's errors of class
 #' `velmin_error`). When files failed, one warning of class
 #' `velmin_batch_warning` at the end names them with their reasons, and the
-#' attribute `"failed"` of the result lists them.
+#' attribute `"failed"` of the result lists them. A file whose run a time
+#' or work limit cut short gives its warning of class `velmin_time_limit`
+#' again with the file named first in its message and in its field `file`,
+#' and the attribute `"limited"` lists those files.
 #'
 #' Without `cl`, progress is reported through the `progressr` package when
 #' it is installed: one step per file, shown when the call is wrapped in
@@ -28,7 +31,7 @@
 #'
 #' @param paths a character vector of PLA files.
 #' @param ... arguments passed on to [minimize()]: `mode`, `exact`,
-#'   `verbose`, `form`, `time_limit`, `max_solutions`.
+#'   `verbose`, `form`, `time_limit`, `work_limit`, `max_solutions`.
 #' @param cl `NULL` to use the `future` backend (or this session), or a
 #'   cluster made by [parallel::makeCluster()] or
 #'   [parallel::makePSOCKcluster()].
@@ -36,7 +39,10 @@
 #'   named by them: a `velmin_result`, or the condition of a file that
 #'   failed. Its attribute `"failed"` is a data frame of the files that
 #'   failed, with the columns `file` (as in `paths`) and `message` (the
-#'   reason); it has no rows when every file ran.
+#'   reason); it has no rows when every file ran. Its attribute
+#'   `"limited"` is a data frame of the files whose run a limit cut short,
+#'   with the columns `file`, `limit` (`"time"` or `"work"`) and `message`
+#'   (the minimizer's note).
 #' @examples
 #' files <- system.file("extdata", c("majority.pla", "adder2.pla"), package = "velmin")
 #' res <- minimize_files(files, mode = "qm")
@@ -70,13 +76,19 @@ minimize_files <- function(paths, ..., cl = NULL) {
   } else {
     run_batch(full, args)
   }
-  for (run in runs) resignal(run, shown = is.null(cl))
+  for (i in seq_along(runs)) resignal(runs[[i]], shown = is.null(cl), file = paths[i])
   results <- lapply(runs, `[[`, "value")
   names(results) <- paths
   failed <- vapply(results, inherits, TRUE, "error")
   attr(results, "failed") <- data.frame(
     file = paths[failed],
     message = vapply(results[failed], conditionMessage, ""),
+    stringsAsFactors = FALSE)
+  limited <- !failed & vapply(results, function(r) !is.null(r$limit), TRUE)
+  attr(results, "limited") <- data.frame(
+    file = paths[limited],
+    limit = vapply(results[limited], function(r) r$limit$limit, ""),
+    message = vapply(results[limited], function(r) r$limit$message, ""),
     stringsAsFactors = FALSE)
   if (any(failed)) warn_failed(attr(results, "failed"), length(paths))
   results
@@ -130,6 +142,7 @@ check_batch_args <- function(args) {
   for (flag in intersect(c("exact", "verbose"), names(args))) check_flag(args[[flag]], flag)
   if (!is.null(args$form)) args$form <- check_choice(args$form, "form", c("sop", "pos"))
   if (!is.null(args$time_limit)) check_time_limit(args$time_limit)
+  if (!is.null(args$work_limit)) check_work_limit(args$work_limit)
   if (!is.null(args$max_solutions)) check_max_solutions(args$max_solutions)
   args
 }
@@ -152,13 +165,19 @@ minimize_one <- function(path, args) {
   list(value = value, signals = signals)
 }
 
-# The verbose trace of a file is printed as it runs; the future framework
+# A limit's warning is given again with the file it came from (in its
+# message and its field `file`).  The verbose trace of a file is printed
+# as it runs; the future framework
 # shows that output where the batch was started, so its messages are
 # signalled without being printed again.  From a cluster of the parallel
 # package, which drops the workers' output, they are printed now.
-resignal <- function(run, shown) {
+resignal <- function(run, shown, file) {
   for (s in run$signals) {
-    if (inherits(s, "warning")) {
+    if (inherits(s, "velmin_time_limit")) {
+      s$message <- paste0(file, ": ", s$message)
+      s$file <- file
+      warning(s)
+    } else if (inherits(s, "warning")) {
       warning(s)
     } else if (inherits(s, "velmin_message") && shown) {
       quiet_message(sub("\n$", "", conditionMessage(s)))

@@ -32,18 +32,19 @@ with_memory_guard <- function(expr) {
 # The options of the table that each argument of minimize() sets; its help
 # page names them (a test compares the two).
 minimize_option_arguments <- list(exact = c("exact_cover", "prove_minimum"),
-                                  time_limit = "time_limit", verbose = "verbose",
-                                  max_solutions = "max_solutions")
+                                  time_limit = "time_limit", work_limit = "work_limit",
+                                  verbose = "verbose", max_solutions = "max_solutions")
 
 # The options a call of minimize() sets, as the typed entry takes them: the
 # proof of every solution, the covers as found and a file without cube
 # lines read as the function 0 always, the rest from the arguments.
 engine_options <- function(mode, exact = FALSE, time_limit = Inf, verbose = FALSE,
-                           max_solutions = 1000) {
+                           max_solutions = 1000, work_limit = Inf) {
   opts <- list(keep_mv = "", report_proof = "", empty_function = "")
   if (exact) opts$exact_cover <- ""
   if (exact && mode == "velmin") opts$prove_minimum <- ""
   if (is.finite(time_limit)) opts$time_limit <- format(time_limit, digits = 15)
+  if (is.finite(work_limit)) opts$work_limit <- format(work_limit, scientific = FALSE)
   if (verbose) opts$verbose <- ""
   if (mode == "all-min") opts$max_solutions <- format(max_solutions, scientific = FALSE)
   opts
@@ -58,8 +59,8 @@ engine_options <- function(mode, exact = FALSE, time_limit = Inf, verbose = FALS
 #' environment variable that sets it for [vel_main()] and the command-line
 #' program, and what it does. [minimize()] sets `keep_mv`,
 #' `report_proof` and `empty_function` for every call, and `exact_cover`
-#' (`exact`, or in mode `"velmin"` `prove_minimum`), `time_limit` and
-#' `verbose` from its arguments.
+#' (`exact`, or in mode `"velmin"` `prove_minimum`), `time_limit`,
+#' `work_limit`, `max_solutions` and `verbose` from its arguments.
 #'
 #' @return A data frame with the columns `name`, `kind`, `default`, `min`,
 #'   `max`, `variable` and `description`.
@@ -71,10 +72,11 @@ velmin_options <- function() {
 }
 
 # The run's messages as R conditions, in the order printed: warnings of the
-# reader as `velmin_warning`, the time limit and (verbose) the trace lines
-# as `velmin_message`, then one `velmin_error` when the run failed.  The
-# trace was shown as the run went, so its messages are signalled without
-# being printed again.
+# reader as `velmin_warning`, the notes of a limit reached as one warning
+# of class `velmin_time_limit`, (verbose) the trace lines as
+# `velmin_message`, then one `velmin_error` when the run failed.  The trace
+# was shown as the run went, so its messages are signalled without being
+# printed again.
 # A run that was to give solutions and gave none has failed (`solutions`).
 signal_run <- function(run, verbose, input = NULL, solutions = TRUE) {
   msgs <- run$messages
@@ -89,9 +91,13 @@ signal_run <- function(run, verbose, input = NULL, solutions = TRUE) {
       }
       warning(velmin_condition(msgs, k, c("velmin_warning", "warning", "condition"),
                                warning_text(msgs, k, label)))
-    } else if (msgs$code[k] == "time_limit_reached") {
-      quiet_message(msgs$text[k])
     }
+  }
+  limit <- run_limit(run)
+  if (!is.null(limit)) {
+    warning(structure(class = c("velmin_time_limit", "velmin_warning", "warning", "condition"),
+                      list(message = limit$message, call = NULL, code = limit$codes[1L],
+                           codes = limit$codes, limit = limit$limit, file = NULL)))
   }
   total <- message_count(msgs, "read_line_ignored")
   if (total > 1L || total > ignored) {
@@ -121,6 +127,23 @@ signal_run <- function(run, verbose, input = NULL, solutions = TRUE) {
   if (solutions && !length(run$solutions)) velmin_abort("the minimizer wrote no result", run$console)
   invisible()
 }
+
+# What the run's limit made of its answer: NULL when no limit was reached
+# (or the run gave no answer: its error says so), else the limit reached
+# ("time" or "work"), the codes of its notes and their lines as one
+# message.
+run_limit <- function(run) {
+  msgs <- run$messages
+  notes <- which(msgs$code %in% limit_note_codes)
+  if (!length(notes) || any(msgs$severity == "error")) return(NULL)
+  text <- sub("\n$", "", msgs$text[notes])
+  list(limit = if (startsWith(text[1L], "Work limit")) "work" else "time",
+       codes = msgs$code[notes], message = paste(text, collapse = "\n"))
+}
+
+# The notes a run gives when its time or work limit cut a step short.
+limit_note_codes <- c("time_limit_reached", "time_limit_loop_cut", "time_limit_fallback",
+                      "time_limit_unproven", "time_limit_solutions_cut")
 
 velmin_condition <- function(msgs, k, class, text) {
   structure(class = class, list(message = text, call = NULL, code = msgs$code[k],
@@ -277,7 +300,10 @@ run_proof_columns <- function(run) {
   proof <- vapply(run$solutions, function(s) s$proof, 1L)
   cubes <- vapply(run$solutions, function(s) s$cubes, 1L)
   bound <- vapply(run$solutions, function(s) s$lower_bound, 1L)
-  data.frame(proven = ifelse(proof < 0L, NA, proof == 1L),
+  # An answer a limit cut short is not proven, whether or not a search
+  # was made.
+  unsought <- if (is.null(run_limit(run))) NA else FALSE
+  data.frame(proven = ifelse(proof < 0L, unsought, proof == 1L),
              lower_bound = ifelse(proof < 0L, NA_integer_, ifelse(proof == 1L, cubes, bound)))
 }
 

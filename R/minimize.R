@@ -97,8 +97,20 @@
 #'   top of the limit): the heuristic loop's cover, cut short; in the exact
 #'   modes the search's best cover with its lower bound, or the heuristic
 #'   loop's cover when the primes or their table did not finish. The `cost`
-#'   table says it is not proven. A run stopped before it has any answer
-#'   ends with an error (the option `time_limit`).
+#'   table says it is not proven, a warning of class `velmin_time_limit`
+#'   gives the minimizer's note of what the limit cut, and the result's
+#'   `limit` holds the same. A run stopped before it has any answer ends
+#'   with an error (the option `time_limit`). On a loaded machine a run gets
+#'   less done in the same time, so the answer may change from run to run:
+#'   see `work_limit`.
+#' @param work_limit units of work the run may do, a whole number from 1,
+#'   `Inf` for no limit: a limit that stops every run of the same input at
+#'   the same step, on any machine and under any load, so that the same
+#'   input always gives the same answer. It stops the run as `time_limit`
+#'   does, with the same warning (its `limit` field `"work"`); here a second
+#'   of processor time is some 4 million units (1 to 10 million depending
+#'   on the step). When both limits are set, the first one reached stops the
+#'   run (the option `work_limit`).
 #' @param verbose if `TRUE`, the minimizer's summary, trace and timing lines
 #'   are shown as the run goes (the option `verbose`).
 #' @param max_solutions for mode `"all-min"`, the most minimum covers to
@@ -121,8 +133,9 @@
 #'   `solutions` (a list of `pla` objects; for `"primes"` named `essential`,
 #'   `partially_redundant` and `totally_redundant`), `cost` (a data frame
 #'   with one row per solution, see [pla_cost()], and the columns `proven`,
-#'   TRUE for a proven minimum number of cubes, FALSE when not proven, NA
-#'   where no search was made, as in `"primes"` and `"echo"`, and
+#'   TRUE for a proven minimum number of cubes, FALSE when not proven (and
+#'   for every answer a limit cut short), NA where no search was made, as
+#'   in `"primes"` and `"echo"`, and
 #'   `lower_bound`, the number of cubes no cover can go below, NA without
 #'   a search), `stats` (the exact covering's `cover_searches`,
 #'   `cover_nodes` and `root_bound`, the lower bound at the root of the first
@@ -131,9 +144,12 @@
 #'   function as
 #'   read, a `pla`: for a truth table or `pla` object the one given, for a
 #'   file or text as [read_pla()] reads it, for `"echo"` the echo),
-#'   `console` (the lines printed) and `form` (`"sop"` or `"pos"`); for
-#'   `"all-min"` also `complete` (TRUE when the solutions are every minimum
-#'   cover) and `count` (how many there are).
+#'   `console` (the lines printed), `form` (`"sop"` or `"pos"`) and
+#'   `limit`, NULL unless a time or work limit cut the run short, else a
+#'   list of `limit` (`"time"` or `"work"`), `codes` (the codes of the
+#'   minimizer's notes) and `message` (their text, which `print()` shows);
+#'   for `"all-min"` also `complete` (TRUE when the solutions are every
+#'   minimum cover) and `count` (how many there are).
 #' @seealso [expressions()], [plot.velmin_result()], [minimize_files()].
 #' @examples
 #' tt <- expand.grid(a = 0:1, b = 0:1, c = 0:1)
@@ -166,7 +182,7 @@ minimize <- function(x, mode = c("velmin", "primes", "qm", "multi-full", "multi-
                      exact = FALSE, verbose = FALSE, outputs = NULL,
                      unlisted = c("off", "dc"), form = c("sop", "pos"),
                      on = NULL, dc = NULL, inputs = NULL, time_limit = Inf,
-                     max_solutions = 1000) {
+                     max_solutions = 1000, work_limit = Inf) {
   started <- proc.time()[["elapsed"]]
   mode <- check_mode(mode)
   check_flag(exact, "exact")
@@ -174,6 +190,7 @@ minimize <- function(x, mode = c("velmin", "primes", "qm", "multi-full", "multi-
   unlisted <- if (missing(unlisted)) NULL else check_choice(unlisted, "unlisted", c("off", "dc"))
   form <- check_choice(form, "form", c("sop", "pos"))
   check_time_limit(time_limit)
+  check_work_limit(work_limit)
   check_max_solutions(max_solutions)
   if (!is.null(on) || !is.null(dc) || !is.null(inputs)) {
     if (!missing(x)) stop("give the function either as `x` or by its minterms, not both", call. = FALSE)
@@ -188,7 +205,8 @@ minimize <- function(x, mode = c("velmin", "primes", "qm", "multi-full", "multi-
   # or text as read_pla() reads it, from the cube lines or the sets the run
   # hands back.
   read_here <- is.null(input$pla) && !pos && mode != "echo"
-  run <- engine_run(mode, input, engine_options(mode, exact, time_limit, verbose, max_solutions),
+  run <- engine_run(mode, input,
+                    engine_options(mode, exact, time_limit, verbose, max_solutions, work_limit),
                     complement = pos, sets = pos || read_here, live = verbose, cubes = read_here)
   signal_run(run, verbose = verbose, input = input)
   solutions <- run_solutions(run)
@@ -216,6 +234,7 @@ minimize <- function(x, mode = c("velmin", "primes", "qm", "multi-full", "multi-
   res$cost <- cbind(res$cost, run_proof_columns(run))
   if (mode == "all-min") res[c("complete", "count")] <- run_listing(run)
   res$stats <- run_stats(run, times = verbose)
+  res$limit <- run_limit(run)
   res
 }
 
@@ -241,6 +260,15 @@ check_time_limit <- function(time_limit) {
   if (!is.numeric(time_limit) || length(time_limit) != 1L || is.na(time_limit) ||
       time_limit < 0) {
     stop("`time_limit` must be a number of seconds, at least 0 (Inf for no limit)",
+         call. = FALSE)
+  }
+}
+
+check_work_limit <- function(work_limit) {
+  if (!is.numeric(work_limit) || length(work_limit) != 1L || is.na(work_limit) ||
+      work_limit < 1 || (is.finite(work_limit) && (work_limit > 1e18 ||
+                                                   work_limit != round(work_limit)))) {
+    stop("`work_limit` must be a whole number of units from 1 to 1e18 (Inf for no limit)",
          call. = FALSE)
   }
 }

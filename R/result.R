@@ -24,7 +24,8 @@ new_velmin_result <- function(mode, solutions, input, console, form = "sop") {
 
 #' Methods for minimization results
 #'
-#' `print()` shows the mode, the cost of every solution and the cubes of the
+#' `print()` shows the mode, what a time or work limit cut short (the
+#' minimizer's note), the cost of every solution and the cubes of the
 #' first solution (of all three groups for `"primes"`). `format()` gives the
 #' same text as lines. `summary()` gives the mode, the form and the cost
 #' table. `length()` is the number of solutions.
@@ -96,7 +97,8 @@ format.velmin_result <- function(x, n = 50L, ...) {
       if (length(p) > m) sprintf("  ... %d more cubes", length(p) - m))
   }))
   rest <- if (x$mode != "primes" && k > 1L) sprintf("(%d more solutions in $solutions)", k - 1L)
-  c(head, cost, body, rest)
+  limit <- if (!is.null(x$limit)) strsplit(x$limit$message, "\n", fixed = TRUE)[[1L]]
+  c(head, limit, cost, body, rest)
 }
 
 #' @rdname velmin_result-methods

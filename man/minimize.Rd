@@ -16,7 +16,8 @@ minimize(
   dc = NULL,
   inputs = NULL,
   time_limit = Inf,
-  max_solutions = 1000
+  max_solutions = 1000,
+  work_limit = Inf
 )
 }
 \arguments{
@@ -60,12 +61,24 @@ the run has is returned, valid and verified (the verification comes on
 top of the limit): the heuristic loop's cover, cut short; in the exact
 modes the search's best cover with its lower bound, or the heuristic
 loop's cover when the primes or their table did not finish. The \code{cost}
-table says it is not proven. A run stopped before it has any answer
-ends with an error (the option
-\code{time_limit}).}
+table says it is not proven, a warning of class \code{velmin_time_limit}
+gives the minimizer's note of what the limit cut, and the result's
+\code{limit} holds the same. A run stopped before it has any answer ends
+with an error (the option \code{time_limit}). On a loaded machine a run gets
+less done in the same time, so the answer may change from run to run:
+see \code{work_limit}.}
 
 \item{max_solutions}{for mode \code{"all-min"}, the most minimum covers to
 list: a whole number from 1 to 1e9 (the option \code{max_solutions}).}
+
+\item{work_limit}{units of work the run may do, a whole number from 1,
+\code{Inf} for no limit: a limit that stops every run of the same input at
+the same step, on any machine and under any load, so that the same
+input always gives the same answer. It stops the run as \code{time_limit}
+does, with the same warning (its \code{limit} field \code{"work"}); here a second
+of processor time is some 4 million units (1 to 10 million depending
+on the step). When both limits are set, the first one reached stops the
+run (the option \code{work_limit}).}
 }
 \value{
 An object of class \code{velmin_result}: a list with \code{mode},
@@ -82,9 +95,12 @@ timed step, \code{phases}, and of the whole run, \code{seconds}), \code{input} (
 function as
 read, a \code{pla}: for a truth table or \code{pla} object the one given, for a
 file or text as \code{\link[=read_pla]{read_pla()}} reads it, for \code{"echo"} the echo),
-\code{console} (the lines printed) and \code{form} (\code{"sop"} or \code{"pos"}); for
-\code{"all-min"} also \code{complete} (TRUE when the solutions are every minimum
-cover) and \code{count} (how many there are).
+\code{console} (the lines printed), \code{form} (\code{"sop"} or \code{"pos"}) and
+\code{limit}, NULL unless a time or work limit cut the run short, else a
+list of \code{limit} (\code{"time"} or \code{"work"}), \code{codes} (the codes of the
+minimizer's notes) and \code{message} (their text, which \code{print()} shows);
+for \code{"all-min"} also \code{complete} (TRUE when the solutions are every
+minimum cover) and \code{count} (how many there are).
 }
 \description{
 Runs the compiled minimizer on a function given as a PLA file, PLA text,

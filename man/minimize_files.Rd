@@ -10,7 +10,7 @@ minimize_files(paths, ..., cl = NULL)
 \item{paths}{a character vector of PLA files.}
 
 \item{...}{arguments passed on to \code{\link[=minimize]{minimize()}}: \code{mode}, \code{exact},
-\code{verbose}, \code{form}, \code{time_limit}, \code{max_solutions}.}
+\code{verbose}, \code{form}, \code{time_limit}, \code{work_limit}, \code{max_solutions}.}
 
 \item{cl}{\code{NULL} to use the \code{future} backend (or this session), or a
 cluster made by \code{\link[parallel:makeCluster]{parallel::makeCluster()}} or
@@ -21,7 +21,10 @@ A list with one element per path, in the order of \code{paths} and
 named by them: a \code{velmin_result}, or the condition of a file that
 failed. Its attribute \code{"failed"} is a data frame of the files that
 failed, with the columns \code{file} (as in \code{paths}) and \code{message} (the
-reason); it has no rows when every file ran.
+reason); it has no rows when every file ran. Its attribute
+\code{"limited"} is a data frame of the files whose run a limit cut short,
+with the columns \code{file}, \code{limit} (\code{"time"} or \code{"work"}) and \code{message}
+(the minimizer's note).
 }
 \description{
 Runs \code{\link[=minimize]{minimize()}} on every file of \code{paths}: through the \code{future}
@@ -42,7 +45,10 @@ A file that fails does not stop the batch: its element of the result is
 the error condition (for the minimizer's errors of class
 \code{velmin_error}). When files failed, one warning of class
 \code{velmin_batch_warning} at the end names them with their reasons, and the
-attribute \code{"failed"} of the result lists them.
+attribute \code{"failed"} of the result lists them. A file whose run a time
+or work limit cut short gives its warning of class \code{velmin_time_limit}
+again with the file named first in its message and in its field \code{file},
+and the attribute \code{"limited"} lists those files.
 
 Without \code{cl}, progress is reported through the \code{progressr} package when
 it is installed: one step per file, shown when the call is wrapped in

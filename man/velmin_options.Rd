@@ -18,8 +18,8 @@ set; \code{"clear"}, a step on by default that the option turns off;
 environment variable that sets it for \code{\link[=vel_main]{vel_main()}} and the command-line
 program, and what it does. \code{\link[=minimize]{minimize()}} sets \code{keep_mv},
 \code{report_proof} and \code{empty_function} for every call, and \code{exact_cover}
-(\code{exact}, or in mode \code{"velmin"} \code{prove_minimum}), \code{time_limit} and
-\code{verbose} from its arguments.
+(\code{exact}, or in mode \code{"velmin"} \code{prove_minimum}), \code{time_limit},
+\code{work_limit}, \code{max_solutions} and \code{verbose} from its arguments.
 }
 \examples{
 velmin_options()[, c("variable", "kind")]

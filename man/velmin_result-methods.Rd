@@ -31,7 +31,8 @@
 \code{as.data.frame()}: a data frame. \code{length()}: an integer.
 }
 \description{
-\code{print()} shows the mode, the cost of every solution and the cubes of the
+\code{print()} shows the mode, what a time or work limit cut short (the
+minimizer's note), the cost of every solution and the cubes of the
 first solution (of all three groups for \code{"primes"}). \code{format()} gives the
 same text as lines. \code{summary()} gives the mode, the form and the cost
 table. \code{length()} is the number of solutions.

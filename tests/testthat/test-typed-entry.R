@@ -92,7 +92,8 @@ test_that("the help page of minimize() names the options its arguments set", {
     }
   }
   used <- unique(unlist(lapply(c("velmin", "qm", "all-min"), function(m)
-    names(velmin:::engine_options(m, exact = TRUE, time_limit = 1, verbose = TRUE)))))
+    names(velmin:::engine_options(m, exact = TRUE, time_limit = 1, verbose = TRUE,
+                                  work_limit = 100)))))
   expect_setequal(setdiff(used, c("keep_mv", "report_proof", "empty_function")),
                   unlist(velmin:::minimize_option_arguments))
 })
