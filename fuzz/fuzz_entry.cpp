@@ -9,11 +9,20 @@
  * a newline (the newline is then part of the PLA, an empty line): "B" to
  * "G" run velmin, primes, qm, multi-full, multi-min and echo; "H" to "M"
  * the same six traced; "P", "Q" and "R" qm, multi-full and multi-min with
- * exact covering.  A file NAME.LETTER.pla is such a seed.
+ * exact covering.  A file NAME.LETTER.pla is such a seed; hard-cover-N
+ * are tables whose exact covering searched for minutes under the
+ * sanitizers before the work limit below.
+ *
+ * Bit 5 of the first byte runs mode "all-min" instead, listing at most
+ * eight covers ("b" to "r" are such seeds).
  *
  * The product itself puts no bound on the size of a problem, and a big
- * enough PLA legitimately runs for hours.  So that each execution stays in
- * milliseconds, the harness skips inputs that declare large sizes: it looks
+ * enough PLA legitimately runs for hours: an exact covering of a few
+ * hundred primes of eight inputs can search for seconds, minutes under
+ * the sanitizers.  So every run has a work limit (VEL_WORK_LIMIT), the
+ * same on every execution, which also takes each input through the paths
+ * of a run cut short.  And so that each execution stays in milliseconds,
+ * the harness skips inputs that declare large sizes: it looks
  * at every "." in the text as the reader would at a keyword (white space may
  * follow the dot), and when the word there is "i", "o" or "mv" it reads the
  * numbers that follow as the reader's %d does.  Inputs whose declared sizes
@@ -52,6 +61,11 @@ namespace
 {
 
 const size_t max_input = 4096;
+
+/* Units of work a run may do: some hundredths of a second in a release
+   build, one or two seconds under the sanitizers, far below the fuzzer's
+   time-out of ten. */
+const char *const work_limit = "100000";
 
 const char *const modes[] = {"velmin", "primes", "qm", "multi-full", "multi-min", "echo"};
 
@@ -267,10 +281,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 1 || size > max_input)
         return 0;
     unsigned control = data[0];
-    const char *mode = modes[control % 6];
+    bool all_min = (control & 32) != 0;
+    const char *mode = all_min ? "all-min" : modes[control % 6];
     const char *body = (const char *)data + 1;
     size_t body_size = size - 1;
-    const size_caps &caps = control % 6 == 5 ? echo_caps
+    const size_caps &caps = all_min             ? exact_caps
+                            : control % 6 == 5 ? echo_caps
                             : control % 6 == 0 ? heuristic_caps
                                                : exact_caps;
     if (!sizes_acceptable(body, body_size, caps))
@@ -283,6 +299,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     set_flag_variable("VEL_VERBOSE_DEBUG", (control & 8) != 0);
     set_flag_variable("VEL_EXACT_COVER", (control & 16) != 0);
+    setenv("VEL_WORK_LIMIT", work_limit, 1);
+    setenv("VEL_MAX_SOLUTIONS", "8", 1);
 
     static char console[1 << 20];
     size_t printed = run_entry(mode, console, sizeof console);
