@@ -179,6 +179,11 @@ int read_pla_complete(PLA *P, int need_dc_set, int need_off_set)
     if (P->symbolic != 0) {
         start = util_cpu_time();
         map_symbolic(P);
+        /* The mapping rewrites all three sets, and codes that name no value
+           (a variable named twice) leave points in none of them: the OFF-set
+           is no longer the complement the reader built, and is checked as a
+           given one is. */
+        P->off_set_derived = 0;
         if (vel_run->trace)
             print_trace(P->on_set, "MAP-INPUT  ", util_cpu_time() - start);
     }

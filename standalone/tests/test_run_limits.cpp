@@ -485,6 +485,26 @@ std::string without_proof_lines(const std::string &out)
 TEST_F(RunLimits, ALimitNeverReachedChangesNoAnswer)
 {
     std::string path = write_temp_file(pla_of(random_truth(8, 3, 45, 10, 11)));
+    /* A symbolic input named twice: once its codes are mapped, some points
+       are in none of the sets, which the check of the sets refuses with or
+       without a limit. */
+    std::string symbolic = write_temp_file(".i 3\n.o 2\n.ilb s1 s0 x\n.symbolic s0 s0 ; idle busy fault ;\n"
+                                           "001 10\n011 10\n10- 00\n11- 01\n010 10\n.e\n");
+    for (const setting &s : settings()) {
+        EntryRun odd = run_with(s.mode, symbolic, s.env);
+        EXPECT_FALSE(odd.wrote) << s.name();
+        EXPECT_NE(odd.console.find("There are minterms left unspecified"), std::string::npos)
+            << s.name();
+        for (auto limit : {std::make_pair("VEL_TIME_LIMIT", std::string("1000000")),
+                           std::make_pair("VEL_WORK_LIMIT", std::string("1000000000000000"))}) {
+            auto env = s.env;
+            env.push_back(limit);
+            EntryRun limited = run_with(s.mode, symbolic, env);
+            EXPECT_FALSE(limited.wrote) << s.name() << " with " << limit.first;
+            EXPECT_EQ(limited.console, odd.console) << s.name() << " with " << limit.first;
+        }
+    }
+    remove(symbolic.c_str());
     for (const setting &s : settings()) {
         EntryRun plain = run_with(s.mode, path, s.env);
         for (auto limit : {std::make_pair("VEL_TIME_LIMIT", std::string("1000000")),
