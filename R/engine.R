@@ -4,15 +4,22 @@
 # the console lines with the channel each came on, and the run's statistics;
 # nothing here reads veltemp.out or parses what the core printed.
 
-# One run.  `input` is a list with `path` (a file) or `text` (PLA text, one
-# string); `options` a named list of the option table's values as strings.
+# One run.  `input` is a list with `path` (a file), `table` (a truth table
+# as numbers, see table_input()) or `text` (PLA text, one string);
+# `options` a named list of the option table's values as strings.
 # With `cubes`, the run also hands back the cube lines as written; with
 # `cubes_only` as well, a run whose lines say the function ends once read.
 engine_run <- function(mode, input, options = list(), complement = FALSE, sets = FALSE,
                        live = FALSE, cubes = FALSE, cubes_only = FALSE) {
   args <- list(mode = mode, options = options, complement = complement, sets = sets,
                live = live, cubes = cubes, cubes_only = cubes_only)
-  if (!is.null(input$path)) args$path <- enc2native(input$path) else args$text <- input$text
+  if (!is.null(input$path)) {
+    args$path <- enc2native(input$path)
+  } else if (!is.null(input$table)) {
+    args$table <- input$table
+  } else {
+    args$text <- input$text
+  }
   started <- proc.time()[["elapsed"]]
   run <- with_memory_guard(.Call(C_vel_run, args))
   run$seconds <- proc.time()[["elapsed"]] - started
