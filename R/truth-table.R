@@ -174,7 +174,6 @@ plain_binary_codes <- function(x, in_cols, out_cols) {
   if (!all(vapply(x, plain, TRUE))) return(NULL)
   inputs <- unlist(x[in_cols], use.names = FALSE)
   outputs <- unlist(x[out_cols], use.names = FALSE)
-  if (!length(inputs)) return(NULL)
   if (is.integer(inputs)) inputs <- as.double(inputs)
   if (is.integer(outputs)) outputs <- as.double(outputs)
   # v (1 - v) is 0 exactly for v 0 and 1.
