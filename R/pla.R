@@ -349,14 +349,15 @@ pla_cost <- function(x) {
   outs <- x$cubes[, nin + seq_along(x$outputs), drop = FALSE] == "1"
   on <- rowSums(outs) > 0
   nbin <- pla_binary_count(x)
-  # The cells counted by kind at once: "0", "1" and "?" (no value, two
-  # literals); a "-" is none.
-  kind <- match(x$cubes, c("0", "1", "?"))
-  dim(kind) <- dim(x$cubes)
-  counts <- tabulate(kind[on, seq_len(nbin), drop = FALSE], 3L)
+  cubes <- if (all(on)) x$cubes else x$cubes[on, , drop = FALSE]
+  # The binary cells counted by kind at once: "0", "1" and "?" (no value,
+  # two literals); a "-" is none.
+  kind <- match(cubes, c("0", "1", "?"))
+  dim(kind) <- dim(cubes)
+  counts <- tabulate(kind[, seq_len(nbin), drop = FALSE], 3L)
   input_literals <- counts[1L] + counts[2L] + 2L * counts[3L]
   for (k in seq_len(nin)[seq_len(nin) > nbin]) {
-    input_literals <- input_literals + sum(grepl("0", x$cubes[on, k], fixed = TRUE))
+    input_literals <- input_literals + sum(grepl("0", cubes[, k], fixed = TRUE))
   }
   output_literals <- sum(outs)
   data.frame(cubes = sum(on), input_literals = as.integer(input_literals),
