@@ -159,7 +159,7 @@ truth_table <- function(x, outputs = NULL, unlisted = NULL) {
     cells
   }
   if (!cube_rows) check_table_conflicts(cubes, length(in_cols), binary_keys(codes, nbin, any(is_mv)))
-  # The cells were checked column by column above.
+  # The cells were checked above.
   check_pla_parts(nms[in_cols], nms[out_cols], values, type)
   list(pla = make_pla(nms[in_cols], nms[out_cols], cubes, values, type),
        cells = if (!any(is_mv)) codes)
