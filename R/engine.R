@@ -4,15 +4,22 @@
 # the console lines with the channel each came on, and the run's statistics;
 # nothing here reads veltemp.out or parses what the core printed.
 
-# One run.  `input` is a list with `path` (a file) or `text` (PLA text, one
-# string); `options` a named list of the option table's values as strings.
+# One run.  `input` is a list with `path` (a file), `table` (a truth table
+# as numbers, see table_input()) or `text` (PLA text, one string);
+# `options` a named list of the option table's values as strings.
 # With `cubes`, the run also hands back the cube lines as written; with
 # `cubes_only` as well, a run whose lines say the function ends once read.
 engine_run <- function(mode, input, options = list(), complement = FALSE, sets = FALSE,
                        live = FALSE, cubes = FALSE, cubes_only = FALSE) {
   args <- list(mode = mode, options = options, complement = complement, sets = sets,
                live = live, cubes = cubes, cubes_only = cubes_only)
-  if (!is.null(input$path)) args$path <- enc2native(input$path) else args$text <- input$text
+  if (!is.null(input$path)) {
+    args$path <- enc2native(input$path)
+  } else if (!is.null(input$table)) {
+    args$table <- input$table
+  } else {
+    args$text <- input$text
+  }
   started <- proc.time()[["elapsed"]]
   run <- with_memory_guard(.Call(C_vel_run, args))
   run$seconds <- proc.time()[["elapsed"]] - started
@@ -245,17 +252,22 @@ pla_of_parts <- function(parts, set, vars, type, console = character(), input = 
   nin <- length(sizes)
   width <- c(rep(2L, nbin), sizes[seq_len(nin) > nbin])
   nout <- ncol(parts) - sum(width)
-  cubes <- cbind(input_cells(parts, nbin, sizes), matrix("", nrow(parts), nout))
-  out_cols <- sum(width) + seq_len(nout)
-  if (type == "f") {
-    for (j in seq_len(nout)) cubes[, nin + j] <- c("0", "1")[parts[, out_cols[j]] + 1L]
+  out <- parts[, sum(width) + seq_len(nout), drop = FALSE]
+  # The output cells as indices into cell_text: "0" or "1" in a cover, the
+  # mark of the cube's set or "~" in the three sets.
+  cover <- type == "f"
+  if (cover) {
+    out_index <- out + 2L
     type <- "fd"
   } else {
-    mark <- c("1", "-", "0")[set]
-    for (j in seq_len(nout)) cubes[, nin + j] <- ifelse(parts[, out_cols[j]] == 1L, mark, "~")
-    nothing <- rowSums(cubes[, nin + seq_len(nout), drop = FALSE] != "~") == 0
-    cubes <- cubes[!nothing, , drop = FALSE]
+    out_index <- 5L - out * (5L - c(3L, 4L, 2L)[set])
   }
+  cubes <- if (nbin == nin) {
+    text_of_cells(cbind(binary_cell_index(parts, nbin), out_index))
+  } else {
+    cbind(input_cells(parts, nbin, sizes), text_of_cells(out_index))
+  }
+  if (!cover) cubes <- cubes[rowSums(out) > 0L, , drop = FALSE]
   inputs <- sprintf("x%d", seq_len(nin))
   if (nbin && !anyNA(vars$inputs) && length(vars$inputs) == nbin) inputs[seq_len(nbin)] <- vars$inputs
   outputs <- if (nout && !anyNA(vars$outputs) && length(vars$outputs) == nout) {
@@ -272,25 +284,39 @@ pla_of_parts <- function(parts, set, vars, type, console = character(), input = 
   make_pla(inputs, outputs, cubes, values, type)
 }
 
+# The text of cells given as indices into it: a binary input 1 + its part
+# for 0 + 2 x its part for 1 ("?", "0", "1", "-"), "~" for an output in no
+# set.
+cell_text <- c("?", "0", "1", "-", "~")
+
+# A matrix of indices into cell_text as the matrix of their text.
+text_of_cells <- function(index) {
+  cells <- cell_text[index]
+  dim(cells) <- dim(index)
+  cells
+}
+
+# The cells of the binary inputs of cubes given as parts (two each, value
+# 0 first), as indices into cell_text.
+binary_cell_index <- function(parts, nbin) {
+  first <- 2L * seq_len(nbin) - 1L
+  parts[, first, drop = FALSE] + 2L * parts[, first + 1L, drop = FALSE] + 1L
+}
+
 # The input cells of cubes given as parts (binary inputs two parts each,
 # value 0 first, then each multiple-valued input): "0", "1", "-" or "?" for
 # a binary input, a string of 0 and 1 for a multiple-valued one.
 input_cells <- function(parts, nbin, sizes) {
   nin <- length(sizes)
-  width <- c(rep(2L, nbin), sizes[seq_len(nin) > nbin])
-  first <- cumsum(c(1L, width))
-  cells <- matrix("", nrow(parts), nin)
-  for (v in seq_len(nin)) {
-    cols <- first[v] + seq_len(width[v]) - 1L
-    cells[, v] <- if (v <= nbin) {
-      c("?", "0", "1", "-")[parts[, cols[1]] + 2L * parts[, cols[2]] + 1L]
-    } else if (nrow(parts)) {
-      do.call(paste0, lapply(cols, function(j) parts[, j]))
-    } else {
-      character()
-    }
+  cells <- text_of_cells(binary_cell_index(parts, nbin))
+  if (nin == nbin) return(cells)
+  first <- cumsum(c(1L, rep(2L, nbin), sizes[seq_len(nin) > nbin]))
+  mv <- matrix("", nrow(parts), nin - nbin)
+  for (v in seq_len(nin)[seq_len(nin) > nbin]) {
+    cols <- first[v] + seq_len(sizes[v]) - 1L
+    if (nrow(parts)) mv[, v - nbin] <- do.call(paste0, lapply(cols, function(j) parts[, j]))
   }
-  cells
+  cbind(cells, mv)
 }
 
 # The proof of every solution as the cost columns `proven` and

@@ -286,10 +286,11 @@ check_flag <- function(x, name) {
   }
 }
 
-# The input of the run: a path as it is (the file is read where it is), or
-# PLA text, from the text given or written from a `pla` object or a truth
-# table.  `label` names the input in messages, `pla` is the object the text
-# was written from (its names are given back to the results).
+# The input of the run: a path as it is (the file is read where it is), a
+# truth table as its numbers (table_input), or PLA text, from the text
+# given or written from a `pla` object.  `label` names the input in
+# messages, `pla` is the object the input was made from (its names are
+# given back to the results).
 prepare_input <- function(x, outputs, unlisted = NULL) {
   table <- is.data.frame(x) || is.matrix(x)
   if (!table && (!is.null(outputs) || !is.null(unlisted))) {
@@ -305,11 +306,8 @@ prepare_input <- function(x, outputs, unlisted = NULL) {
   }
   pla <- NULL
   label <- "the PLA text"
-  if (table) {
-    pla <- as_pla(x, outputs = outputs, unlisted = unlisted)
-    text <- pla_text(pla)
-    label <- "the truth table"
-  } else if (is.character(x)) {
+  if (table) return(table_input(x, outputs, unlisted))
+  if (is.character(x)) {
     text <- paste0(split_text_lines(x), "\n", collapse = "")
   } else if (is_pla(x)) {
     pla <- x

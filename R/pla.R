@@ -348,14 +348,18 @@ pla_cost <- function(x) {
   nin <- length(x$inputs)
   outs <- x$cubes[, nin + seq_along(x$outputs), drop = FALSE] == "1"
   on <- rowSums(outs) > 0
-  cubes <- x$cubes[on, , drop = FALSE]
   nbin <- pla_binary_count(x)
-  binary <- cubes[, seq_len(nbin), drop = FALSE]
-  input_literals <- sum(binary == "0") + sum(binary == "1") + 2L * sum(binary == "?")
+  cubes <- if (all(on)) x$cubes else x$cubes[on, , drop = FALSE]
+  # The binary cells counted by kind at once: "0", "1" and "?" (no value,
+  # two literals); a "-" is none.
+  kind <- match(cubes, c("0", "1", "?"))
+  dim(kind) <- dim(cubes)
+  counts <- tabulate(kind[, seq_len(nbin), drop = FALSE], 3L)
+  input_literals <- counts[1L] + counts[2L] + 2L * counts[3L]
   for (k in seq_len(nin)[seq_len(nin) > nbin]) {
     input_literals <- input_literals + sum(grepl("0", cubes[, k], fixed = TRUE))
   }
-  output_literals <- sum(outs[on, , drop = FALSE])
+  output_literals <- sum(outs)
   data.frame(cubes = sum(on), input_literals = as.integer(input_literals),
              output_literals = as.integer(output_literals),
              total_literals = as.integer(input_literals + output_literals))

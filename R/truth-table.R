@@ -65,18 +65,50 @@ as_pla.character <- function(x, ...) read_pla_text(x)
 #' @rdname as_pla
 #' @export
 as_pla.matrix <- function(x, outputs = NULL, unlisted = NULL, ...) {
-  if (!is.numeric(x) && !is.logical(x) && !is.character(x)) {
-    stop("a truth table matrix must hold numbers, logical values or the strings \"0\", \"1\" and \"-\"",
-         call. = FALSE)
-  }
-  if (is.null(colnames(x))) colnames(x) <- paste0("x", seq_len(ncol(x)))
-  as_pla.data.frame(as.data.frame(x, stringsAsFactors = FALSE), outputs = outputs,
-                    unlisted = unlisted)
+  truth_table(matrix_frame(x), outputs, unlisted)$pla
 }
 
 #' @rdname as_pla
 #' @export
 as_pla.data.frame <- function(x, outputs = NULL, unlisted = NULL, ...) {
+  truth_table(x, outputs, unlisted)$pla
+}
+
+# A truth table matrix as the data frame it stands for, its columns named
+# x1, x2, ... when it has no names.
+matrix_frame <- function(x) {
+  if (!is.numeric(x) && !is.logical(x) && !is.character(x)) {
+    stop("a truth table matrix must hold numbers, logical values or the strings \"0\", \"1\" and \"-\"",
+         call. = FALSE)
+  }
+  if (is.null(colnames(x))) colnames(x) <- paste0("x", seq_len(ncol(x)))
+  as.data.frame(x, stringsAsFactors = FALSE)
+}
+
+# The input of a run for a truth table (a data frame or matrix): its `pla`
+# and, when every input is binary, the table's cells as numbers for the
+# typed entry (`table`), else the PLA text.
+table_input <- function(x, outputs, unlisted) {
+  t <- truth_table(if (is.matrix(x)) matrix_frame(x) else x, outputs, unlisted)
+  input <- list(pla = t$pla, label = "the truth table", is_file = FALSE)
+  if (is.null(t$cells)) {
+    input$text <- pla_text(t$pla)
+  } else {
+    input$table <- list(cells = t$cells, inputs = t$pla$inputs, outputs = t$pla$outputs,
+                        type = t$pla$type)
+  }
+  input
+}
+
+# The cells of binary columns as numbers: an input 0, 1 or 2 ("-", either
+# value), an output 0, 1, 2 ("-", don't care) or 3 ("~", in no set), as
+# the typed entry takes them; `table_chars` gives their PLA notation.
+table_chars <- c("0", "1", "-", "~")
+
+# The `pla` of a truth table (see as_pla()) and `cells`, the codes of its
+# cells (a matrix of one row per row, its inputs then its outputs) when
+# every input is binary, else NULL.
+truth_table <- function(x, outputs = NULL, unlisted = NULL) {
   if (!ncol(x)) stop("the truth table has no columns", call. = FALSE)
   check_column_names(names(x))
   if (is.null(outputs)) outputs <- if (is.null(attr(x, "outputs"))) ncol(x) else attr(x, "outputs")
@@ -97,38 +129,74 @@ as_pla.data.frame <- function(x, outputs = NULL, unlisted = NULL, ...) {
   in_cols <- c(in_cols[!is_mv], in_cols[is_mv])
   is_mv <- c(is_mv[!is_mv], is_mv[is_mv])
   nms <- names(x)
-  cubes <- matrix("", nrow(x), length(in_cols) + length(out_cols))
+  nbin <- sum(!is_mv)
+  codes <- plain_binary_codes(x, in_cols, out_cols)
   values <- vector("list", length(in_cols))
-  # The rows' inputs as numbers while every input is a column of numbers
-  # 0 and 1, few enough to be exact in a double: conflicting rows are then
-  # found without pasting the cells.
-  key <- if (length(in_cols) <= 52L) numeric(nrow(x)) else NULL
-  for (k in seq_along(in_cols)) {
-    col <- x[[in_cols[k]]]
-    nm <- nms[in_cols[k]]
-    if (anyNA(col)) stop(sprintf("input column `%s` has missing values", nm), call. = FALSE)
-    if (is_mv[k]) {
-      lev <- levels(col)
-      values[[k]] <- lev
-      cubes[, k] <- single_value_cells(length(lev))[as.integer(col)]
-      key <- NULL
-    } else {
-      cubes[, k] <- binary_column(col, nm, allow_na = FALSE)
-      if (!is.null(key) && (is.numeric(col) || is.logical(col))) {
-        key <- key + col * 2^(k - 1L)
+  if (is.null(codes)) {
+    codes <- matrix(0L, nrow(x), nbin + length(out_cols))
+    mv_cells <- matrix("", nrow(x), sum(is_mv))
+    for (k in seq_along(in_cols)) {
+      col <- x[[in_cols[k]]]
+      nm <- nms[in_cols[k]]
+      if (anyNA(col)) stop(sprintf("input column `%s` has missing values", nm), call. = FALSE)
+      if (is_mv[k]) {
+        lev <- levels(col)
+        values[[k]] <- lev
+        mv_cells[, k - nbin] <- single_value_cells(length(lev))[as.integer(col)]
       } else {
-        key <- NULL
+        codes[, k] <- binary_column(col, nm, allow_na = FALSE)
       }
     }
+    for (k in seq_along(out_cols)) {
+      codes[, nbin + k] <- binary_column(x[[out_cols[k]]], nms[out_cols[k]], allow_na = TRUE)
+    }
   }
-  for (k in seq_along(out_cols)) {
-    nm <- nms[out_cols[k]]
-    cubes[, length(in_cols) + k] <- binary_column(x[[out_cols[k]]], nm, allow_na = TRUE)
+  cells <- table_chars[codes + 1L]
+  dim(cells) <- dim(codes)
+  cubes <- if (any(is_mv)) {
+    cbind(cells[, seq_len(nbin), drop = FALSE], mv_cells, cells[, nbin + seq_along(out_cols), drop = FALSE])
+  } else {
+    cells
   }
-  if (!cube_rows) check_table_conflicts(cubes, length(in_cols), key)
-  # The cells were checked column by column above.
+  if (!cube_rows) check_table_conflicts(cubes, length(in_cols), binary_keys(codes, nbin, any(is_mv)))
+  # The cells were checked above.
   check_pla_parts(nms[in_cols], nms[out_cols], values, type)
-  make_pla(nms[in_cols], nms[out_cols], cubes, values, type)
+  list(pla = make_pla(nms[in_cols], nms[out_cols], cubes, values, type),
+       cells = if (!any(is_mv)) codes)
+}
+
+# The codes of a table whose columns are all plain vectors of numbers or
+# logical values, its inputs all 0 or 1 and its outputs 0, 1 or NA (coded
+# 2), taken from all columns at once; NULL for any other table, which is
+# then read column by column (and its faults named).
+plain_binary_codes <- function(x, in_cols, out_cols) {
+  plain <- function(col) !is.object(col) && (is.double(col) || is.integer(col) || is.logical(col))
+  if (!all(vapply(x, plain, TRUE))) return(NULL)
+  inputs <- unlist(x[in_cols], use.names = FALSE)
+  outputs <- unlist(x[out_cols], use.names = FALSE)
+  if (is.integer(inputs)) inputs <- as.double(inputs)
+  if (is.integer(outputs)) outputs <- as.double(outputs)
+  # v (1 - v) is 0 exactly for v 0 and 1.
+  if (anyNA(inputs) || any(inputs * (1 - inputs) != 0) ||
+      any(outputs * (1 - outputs) != 0, na.rm = TRUE)) {
+    return(NULL)
+  }
+  outputs <- as.integer(outputs)
+  outputs[is.na(outputs)] <- 2L
+  codes <- c(as.integer(inputs), outputs)
+  dim(codes) <- c(nrow(x), length(in_cols) + length(out_cols))
+  codes
+}
+
+# The rows' inputs as numbers, when every input is binary and 0 or 1 and
+# few enough to be exact in a double: conflicting rows are then found
+# without pasting the cells.  NULL otherwise.
+binary_keys <- function(codes, nbin, mv) {
+  if (mv || nbin > 52L || !nrow(codes)) return(NULL)
+  inputs <- codes[seq_len(nrow(codes) * nbin)]
+  if (any(inputs > 1L)) return(NULL)
+  dim(inputs) <- c(nrow(codes), nbin)
+  drop(inputs %*% 2^(seq_len(nbin) - 1L))
 }
 
 # Column names of a truth table become variable names of the PLA text:
@@ -156,6 +224,7 @@ select_columns <- function(x, outputs) {
   as.integer(unique(idx))
 }
 
+# The codes of a binary column (see table_chars), its faults named.
 binary_column <- function(col, nm, allow_na) {
   what <- if (allow_na) "output" else "input"
   if (is.factor(col) && allow_na) {
@@ -181,12 +250,12 @@ binary_column <- function(col, nm, allow_na) {
   }
   index <- col + 1
   index[is.na(index)] <- 3
-  c("0", "1", "-")[index]
+  c(0L, 1L, 2L)[index]
 }
 
 # A column of strings in PLA notation: "0", "1" and "-" (either value for
 # an input, don't care for an output, as NA is); an output may also be "~",
-# in no set.
+# in no set.  Their codes.
 binary_strings <- function(col, nm, what, allow_na) {
   allowed <- c("0", "1", "-", if (allow_na) "~")
   col[is.na(col) & allow_na] <- "-"
@@ -197,7 +266,7 @@ binary_strings <- function(col, nm, what, allow_na) {
                  if (is.na(col[bad][1])) "NA" else sprintf("\"%s\"", col[bad][1]),
                  paste0("\"", allowed, "\"", collapse = ", ")), call. = FALSE)
   }
-  col
+  match(col, table_chars) - 1L
 }
 
 # The rows of a character matrix, each pasted into one string: column by

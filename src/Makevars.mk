@@ -63,6 +63,7 @@ VEL_SOURCES = \
     pla/read.cpp \
     pla/record.cpp \
     pla/symbolic.cpp \
+    pla/table.cpp \
     pla/unravel_pla.cpp \
     pla/words.cpp \
     pla/write.cpp \

@@ -21,6 +21,7 @@ struct run_request {
     const char *path; /* the file to read, or null for text */
     const char *text; /* PLA text, when path is null */
     size_t text_length;
+    const pla_table *table; /* or a table of numbers, read before path and text */
     const host_value *options; /* named strings (NA: unset), or null: the environment */
     int complement;            /* minimize the complement: ON-set and OFF-set exchanged */
     int want_sets;             /* hand the sets as read to the typed result */

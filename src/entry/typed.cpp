@@ -4,7 +4,13 @@
  * veltemp.out.
  *
  * Arguments (a named list): "mode" (a string), "path" (a string, or
- * missing) or "text" (the PLA text, one string), "options" (a named list
+ * missing) or "text" (the PLA text, one string) or "table" (a function of
+ * binary inputs as numbers, a named list: "cells", an integer matrix of
+ * one row per cube line and one column per input, coded 0, 1 and 2 for
+ * "-", then one per output, coded as the reader codes its characters, 0
+ * "0", 1 "1", 2 "-", 3 "~"; "inputs" and "outputs", their names; "type",
+ * the sets the rows carry, "fd", "fr", ...: read as its PLA text would
+ * be, see pla/table.cpp), "options" (a named list
  * of strings, one per option of the table, by field name; missing values
  * leave an option at its default), "complement" (logical: minimize the
  * complement of the function read), "sets" (logical: hand back the sets
@@ -375,9 +381,49 @@ static int flag_arg(const host_value *args, const char *name)
     return v != 0 && v->kind == HV_LOGICAL && v->length == 1 && v->ints[0] == 1;
 }
 
+/* The TYPE_* bits of a type of sets ("fd"), or 0. */
+static int type_of_letters(const char *letters)
+{
+    for (const pla_type_entry *t = pla_types; letters != 0 && t->key != 0; t++)
+        if (strcmp(t->key + 1, letters) == 0)
+            return t->value;
+    return 0;
+}
+
+/* The "table" argument into t; 0 when there is none.  Parts that do not
+   fit (a matrix of the wrong width, names that are not strings) are left
+   for the builder to refuse. */
+static int table_arg(const host_value *args, pla_table *t)
+{
+    const host_value *T = hv_get(args, "table");
+    if (T == 0 || T->kind != HV_LIST)
+        return 0;
+    const host_value *cells = hv_get(T, "cells");
+    const host_value *inputs = hv_get(T, "inputs");
+    const host_value *outputs = hv_get(T, "outputs");
+    *t = pla_table{};
+    t->type = type_of_letters(string_arg(T, "type"));
+    t->rows = -1;
+    if (inputs == 0 || inputs->kind != HV_STRING || outputs == 0 || outputs->kind != HV_STRING)
+        return 1;
+    t->inputs = inputs->length;
+    t->outputs = outputs->length;
+    t->input_names = inputs->strings;
+    t->output_names = outputs->strings;
+    if (cells != 0 && cells->kind == HV_INT && cells->is_matrix &&
+        cells->ncol == t->inputs + t->outputs) {
+        t->rows = cells->nrow;
+        t->cells = cells->ints;
+    }
+    return 1;
+}
+
 host_value *vel_run_typed(const host_value *args)
 {
     run_request req = {};
+    pla_table table;
+    if (table_arg(args, &table))
+        req.table = &table;
     req.mode = string_arg(args, "mode");
     req.path = string_arg(args, "path");
     req.text = string_arg(args, "text");
@@ -393,7 +439,7 @@ host_value *vel_run_typed(const host_value *args)
     req.typed = &result_marker;
     if (req.mode == 0)
         req.mode = "";
-    if (req.path == 0 && req.text == 0)
+    if (req.path == 0 && req.text == 0 && req.table == 0)
         req.text = "";
 
     int64_t time_before[TIME_COUNT];

@@ -198,18 +198,26 @@ static int consistent(PLA *P)
 static int read_input(run_state *run)
 {
     const run_request *req = run->request;
-    const char *path = req->path != 0 ? req->path : "the PLA text";
-    int not_regular = 0;
-    FILE *fp = req->path != 0 ? vel_fopen_input(path, &not_regular)
-                              : vel_fopen_text(req->text, req->text_length);
-    if (fp == 0) {
-        if (not_regular)
-            vel_message(MSG_INPUT_NOT_REGULAR, 0, "Unable to open %s: not a regular file\n", path);
-        else
-            vel_message(MSG_INPUT_OPEN, 0, "Unable to open %s\n", path);
-        return 0;
+    /* A table is named as the text it stands for. */
+    const char *path = req->path != 0 && req->table == 0 ? req->path : "the PLA text";
+    int keep = req->want_cubes ? READ_KEEP_LINES : 0;
+    FILE *fp = 0;
+    int got;
+    if (req->table != 0) {
+        got = read_pla_table(req->table, keep, &run->pla);
+    } else {
+        int not_regular = 0;
+        fp = req->path != 0 ? vel_fopen_input(path, &not_regular)
+                            : vel_fopen_text(req->text, req->text_length);
+        if (fp == 0) {
+            if (not_regular)
+                vel_message(MSG_INPUT_NOT_REGULAR, 0, "Unable to open %s: not a regular file\n", path);
+            else
+                vel_message(MSG_INPUT_OPEN, 0, "Unable to open %s\n", path);
+            return 0;
+        }
+        got = read_pla_parse(fp, TYPE_F | TYPE_D, keep, &run->pla);
     }
-    int got = read_pla_parse(fp, TYPE_F | TYPE_D, req->want_cubes ? READ_KEEP_LINES : 0, &run->pla);
     int as_given = got == 1 && req->want_cubes && typed_take_cubes(run);
     if (as_given && req->cubes_only) {
         vel_fclose(fp);

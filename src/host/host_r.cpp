@@ -169,7 +169,8 @@ void host_raw_interrupt_resume(void)
 /* ---- typed values and .Call ---------------------------------------- */
 
 /* An R object as a host value: lists (with names), character, logical,
-   integer and double vectors; anything else, and NULL, as null. */
+   integer and double vectors, integer matrices; anything else, and NULL,
+   as null. */
 static host_value *value_of_r(SEXP x)
 {
     int n = Rf_length(x);
@@ -196,11 +197,17 @@ static host_value *value_of_r(SEXP x)
         for (int i = 0; i < n; i++)
             v->ints[i] = LOGICAL(x)[i] == NA_LOGICAL ? HV_NA : LOGICAL(x)[i];
         break;
-    case INTSXP:
-        v = hv_ints(n);
+    case INTSXP: {
+        SEXP dim = Rf_getAttrib(x, R_DimSymbol);
+        if (TYPEOF(dim) == INTSXP && Rf_length(dim) == 2)
+            v = hv_int_matrix(INTEGER(dim)[0], INTEGER(dim)[1]);
+        else
+            v = hv_ints(n);
+        const int *xs = INTEGER(x);
         for (int i = 0; i < n; i++)
-            v->ints[i] = INTEGER(x)[i] == NA_INTEGER ? HV_NA : INTEGER(x)[i];
+            v->ints[i] = xs[i] == NA_INTEGER ? HV_NA : xs[i];
         break;
+    }
     case REALSXP:
         v = hv_reals(n);
         for (int i = 0; i < n; i++)

@@ -83,6 +83,8 @@ enum { SEV_NOTE = 0, SEV_WARNING = 1, SEV_ERROR = 2 };
     X(READ_BAD_PHASE, SEV_ERROR, "only 0 or 1 allowed in phase description")                       \
     X(READ_BAD_PAIR, SEV_ERROR, "syntax error in .pair")                                           \
     X(READ_NO_SIZE, SEV_ERROR, "unknown PLA size, need .i/.o or .mv")                              \
+    X(READ_BAD_TABLE, SEV_ERROR,                                                                   \
+      "malformed truth table: its cells, names and type do not fit together")                      \
     X(READ_WORD_TOO_LONG, SEV_ERROR, "word too long")                                              \
     X(READ_CUBE_TOO_LARGE, SEV_ERROR, "cube size is silly, error in .i/.o or .mv")                 \
     X(READ_SYMBOLIC_NOT_BINARY, SEV_ERROR, ".symbolic requires binary variables")                  \

@@ -152,6 +152,35 @@ static int store_cube(set_family *F, set c)
     return 1;
 }
 
+int pla_store_output(const PLA *P, int code, int j, set cf, set cr, set cd)
+{
+    if (code == PLA_OUT_ON && (P->pla_type & TYPE_F)) {
+        set_insert(cf, j);
+        return TYPE_F;
+    }
+    if (code == PLA_OUT_OFF && (P->pla_type & TYPE_R)) {
+        set_insert(cr, j);
+        return TYPE_R;
+    }
+    if (code == PLA_OUT_DC && (P->pla_type & TYPE_D)) {
+        set_insert(cd, j);
+        return TYPE_D;
+    }
+    return 0;
+}
+
+int pla_store_line(PLA *P, int sets, set cf, set cr, set cd)
+{
+    int dropped = 0;
+    if (sets & TYPE_F)
+        dropped |= !store_cube(P->on_set, cf);
+    if (sets & TYPE_D)
+        dropped |= !store_cube(P->dc_set, cd);
+    if (sets & TYPE_R)
+        dropped |= !store_cube(P->off_set, cr);
+    return !dropped;
+}
+
 static void report_dropped(void)
 {
     vel_message(MSG_READ_EMPTY_CUBE, line_number,
@@ -243,11 +272,11 @@ void read_cube(FILE *fp, PLA *P)
         return;
     }
 
-    int save_on = 0, save_dc = 0, save_off = 0;
+    int sets = 0;
     int state_machine = vosk_geometry();
     if (state_machine) {
         set_xor(cr, cf, cube.var_part_mask[cube.num_vars - 2]);
-        save_on = save_off = 1;
+        sets = TYPE_F | TYPE_R;
     } else {
         set_copy(cr, cf);
     }
@@ -276,16 +305,7 @@ void read_cube(FILE *fp, PLA *P)
         if (code >= 0) {
             if (codes != 0)
                 codes[j - first] = (unsigned char)code;
-            if (code == PLA_OUT_ON && (P->pla_type & TYPE_F)) {
-                set_insert(cf, j);
-                save_on = 1;
-            } else if (code == PLA_OUT_OFF && (P->pla_type & TYPE_R)) {
-                set_insert(cr, j);
-                save_off = 1;
-            } else if (code == PLA_OUT_DC && (P->pla_type & TYPE_D)) {
-                set_insert(cd, j);
-                save_dc = 1;
-            }
+            sets |= pla_store_output(P, code, j, cf, cr, cd);
             j++;
         } else if (is_skipped(c)) {
         } else if (c == '\n') {
@@ -301,13 +321,6 @@ void read_cube(FILE *fp, PLA *P)
     cube_lines_kept++;
     if (P->lines != 0)
         pla_lines_keep(P->lines, cf);
-    int dropped = 0;
-    if (save_on)
-        dropped |= !store_cube(P->on_set, cf);
-    if (save_dc)
-        dropped |= !store_cube(P->dc_set, cd);
-    if (save_off)
-        dropped |= !store_cube(P->off_set, cr);
-    if (dropped)
+    if (!pla_store_line(P, sets, cf, cr, cd))
         report_dropped();
 }

@@ -158,18 +158,21 @@ static void need_names(PLA *P, const char *message)
         PLA_labels(P);
 }
 
+void pla_name_binary_input(PLA *P, int i, const char *name)
+{
+    size_t n = strlen(name);
+    char *bar = VEL_ALLOC(char, n + 5);
+    memcpy(bar, name, n);
+    memcpy(bar + n, ".bar", 5);
+    set_label(P, 2 * i + 1, pla_strdup(name));
+    set_label(P, 2 * i, bar);
+}
+
 static void read_ilb(FILE *fp, PLA *P)
 {
     need_names(P, "PLA size must be declared before .ilb or .ob");
-    for (int i = 0; i < cube.num_binary_vars; i++) {
-        const char *word = get_word(fp, &reader_word);
-        size_t n = strlen(word);
-        char *bar = VEL_ALLOC(char, n + 5);
-        memcpy(bar, word, n);
-        memcpy(bar + n, ".bar", 5);
-        set_label(P, 2 * i + 1, pla_strdup(word));
-        set_label(P, 2 * i, bar);
-    }
+    for (int i = 0; i < cube.num_binary_vars; i++)
+        pla_name_binary_input(P, i, get_word(fp, &reader_word));
 }
 
 static void read_ob(FILE *fp, PLA *P)

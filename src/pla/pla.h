@@ -193,6 +193,14 @@ int read_number(FILE *fp, int *value);
    append its ON-, DC- and OFF-set cubes to the record's covers, which must
    exist.  Malformed lines are warned about and dropped. */
 void read_cube(FILE *fp, PLA *P);
+/* Output part j of a cube line read as code (PLA_OUT_*): into cf, the
+   ON-set cube, cr, the OFF-set cube, or cd, the DC-set cube, as the
+   record's type stores that code.  Returns the set it went to (TYPE_F,
+   TYPE_R or TYPE_D), or 0. */
+int pla_store_output(const PLA *P, int code, int j, set cf, set cr, set cd);
+/* Append the cubes of a line that stored parts in the sets of `sets`
+   (TYPE_* bits); returns 0 when one held no minterm and was dropped. */
+int pla_store_line(PLA *P, int sets, set cf, set cr, set cd);
 
 /* ---- lines.cpp: the cube lines as written ---------------------------- */
 
@@ -248,6 +256,33 @@ int read_pla_parse(FILE *fp, int type, int keep, PLA **PLA_return);
    not give derived, the symbolic declarations mapped.  Returns 1, or -1
    when the .vosk sizes differ. */
 int read_pla_complete(PLA *P, int need_dc_set, int need_off_set);
+/* A function given as a table of numbers instead of PLA text: binary
+   inputs only, one row per cube line.  cells holds rows x (inputs +
+   outputs) codes, column after column: an input 0, 1 or 2 (either value,
+   "-"), an output a PLA_OUT_* code.  The names are those of .ilb and .ob,
+   each non-null; type the TYPE_* bits of the sets the rows carry (a type
+   of sets only). */
+struct pla_table {
+    int rows, inputs, outputs;
+    const int *cells;
+    char *const *input_names;
+    char *const *output_names;
+    int type;
+};
+
+/* read_pla_parse for a table: the record built as the reader builds it
+   from the table's PLA text (".i", ".o", ".ilb", ".ob", ".type", one cube
+   line per row), the cube lines kept too under READ_KEEP_LINES.  Returns
+   1; a table whose cells, names or type do not fit together stops the run
+   (fatal). */
+int read_pla_table(const pla_table *t, int keep, PLA **PLA_return);
+/* The geometry, labels and sets of t built into P (table.cpp). */
+void pla_build_table(const pla_table *t, PLA *P);
+
+/* Name binary input i as .ilb does: part 2i + 1 gets name, part 2i the
+   name with ".bar" after it (keywords.cpp). */
+void pla_name_binary_input(PLA *P, int i, const char *name);
+
 /* Parse the file into P up to its end or .e/.end. */
 void parse_pla(FILE *fp, PLA *P);
 /* Read the two ";"-ended lists of a .symbolic or .symbolic-output

@@ -138,7 +138,8 @@ static void derive_missing_set(PLA *P, int need_dc_set, int need_off_set)
    which covers the parse and the fold of a state machine. */
 static int64_t read_start;
 
-int read_pla_parse(FILE *fp, int type, int keep, PLA **PLA_return)
+/* A new record for a read, in *PLA_return at once. */
+static PLA *read_begin(int type, int keep, PLA **PLA_return)
 {
     PLA *P = new_PLA();
     *PLA_return = P;
@@ -146,7 +147,18 @@ int read_pla_parse(FILE *fp, int type, int keep, PLA **PLA_return)
     if (keep & READ_KEEP_LINES)
         P->lines = pla_lines_new();
     read_start = util_cpu_time();
+    return P;
+}
 
+int read_pla_table(const pla_table *t, int keep, PLA **PLA_return)
+{
+    pla_build_table(t, read_begin(t->type, keep, PLA_return));
+    return 1;
+}
+
+int read_pla_parse(FILE *fp, int type, int keep, PLA **PLA_return)
+{
+    PLA *P = read_begin(type, keep, PLA_return);
     vel_message_line_source(&line_number);
     parse_pla(fp, P);
     vel_message_line_source(0);
