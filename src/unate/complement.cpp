@@ -41,6 +41,17 @@ static set_family *check_bound(set_family *result)
     return result;
 }
 
+/* Whether a bounded complement is to end now: past its bound already, or
+   the run's limit reached.  The merges ask it as they go, since one merge
+   near the top of the recursion can take a good part of a second, and
+   whatever they make then is thrown away. */
+static bool cut_short(void)
+{
+    if (complement_bound > 0 && vel_limit_hit)
+        complement_over = true;
+    return complement_over;
+}
+
 void complement_forget(void)
 {
     complement_bound = 0;
@@ -80,6 +91,8 @@ static void raise_by_cover(set *list, part_columns *C, set o, int v)
 
     for (ps = list; (s = *ps) != 0; ps++) {
         vel_check_interrupt();
+        if (cut_short())
+            return;
         if (!TESTP(s, FLAG_ACTIVE))
             continue;
         set_and(q, cube.var_part_mask[v], o);
@@ -102,6 +115,8 @@ static void raise_by_other(set *list1, part_columns *C, set o, int v)
     set_and(o_part, o, cube.var_part_mask[v]);
     for (ps = list1; (s = *ps) != 0; ps++) {
         vel_check_interrupt();
+        if (cut_short())
+            return;
         if (!TESTP(s, FLAG_ACTIVE))
             continue;
         set_merge(moved, o, s, cube.var_part_mask[v]);
@@ -201,7 +216,7 @@ static set_family *complement_split(cube_list T)
     int v = binate_split_select(T, cl, cr);
 
     set_family *L = complement(scofactor(T, cl, v));
-    set_family *R = complement(scofactor(T, cr, v));
+    set_family *R = cut_short() ? sf_new(0, cube.num_parts) : complement(scofactor(T, cr, v));
     if (complement_over) {
         sf_free(L);
         sf_free(R);
@@ -225,7 +240,7 @@ set_family *complement(cube_list T)
     set c = T[0];
     set_family *result;
 
-    if (complement_over) {
+    if (cut_short()) {
         result = sf_new(0, cube.num_parts);
     } else if (m == 0) {
         result = sf_new(1, cube.num_parts);
