@@ -4,10 +4,12 @@
 # targets of the exact modes, and mode "velmin" with and without a proven
 # minimum.  Prints Markdown tables (see bench/README.md).
 #
-#   Rscript bench/covering.R [--build DIR] [--quick] [--timeout SECS]
-#                            [--filter REGEX] [--out FILE]
+#   Rscript bench/covering.R [--build DIR] [--nolp-build DIR2] [--quick]
+#                            [--timeout SECS] [--filter REGEX] [--out FILE]
 #
-# DIR holds the programs velmin and velmin_cover (default build/).  cbc is
+# DIR holds the programs velmin and velmin_cover (default build/); DIR2, when
+# given, the same programs built without the LP solver (-DVEL_USE_CLP=OFF),
+# for the table of small functions with and without the library.  cbc is
 # Debian's coinor-cbc; without it the cbc columns say so.  It is used here
 # only, never by the package or its tests.
 
@@ -28,6 +30,11 @@ for (p in c(cli, cover_cli)) if (!file.exists(p)) stop("program not found: ", p,
 quick <- flag("--quick")
 time_limit <- as.numeric(opt("--timeout", if (quick) "10" else "60"))
 filter <- opt("--filter", "")
+nolp_build <- opt("--nolp-build")
+lp_solver <- tryCatch({
+  h <- system2(cli, "--help", stdout = TRUE)
+  sub("^LP solver: ", "", grep("^LP solver: ", h, value = TRUE)[1])
+}, error = function(e) NA)
 out_file <- opt("--out")
 cbc <- Sys.which("cbc")
 have_cbc <- nzchar(cbc)
@@ -59,9 +66,10 @@ parse_pairs <- function(line) {
 # it timed out (then only the size, with timeout TRUE).  The current search
 # gets the time limit itself, so that it reports what it reached.
 solve_cover <- function(which, path, lp = NULL) {
-  extra <- if (which == "new") c(shQuote(lp), time_limit)
+  searching <- which %in% c("new", "lp")
+  extra <- if (searching) c(if (is.null(lp)) "-" else shQuote(lp), time_limit)
   out <- run_timed(cover_cli, c(which, shQuote(path), extra),
-                   if (which == "new") time_limit + 30 else time_limit)
+                   if (searching) time_limit + 30 else time_limit)
   if (is.null(out) || !length(out)) return(NULL)
   res <- parse_pairs(tail(out, 1))
   res$timeout <- isTRUE(attr(out, "timeout")) || is.null(res$seconds)
@@ -93,30 +101,49 @@ fns <- select_functions(bench_functions(), "exact", quick, filter)
 extra <- list(list(name = "sym10_456", gen = function() gen_symmetric(10, 4:6)))
 if (!quick) extra <- c(extra, list(list(name = "sym12_45678", gen = function() gen_symmetric(12, 4:8))))
 extra <- Filter(function(f) grepl(filter, f$name), extra)
+# The 10-input random truth tables of ten more seeds (3 outputs, 10%
+# don't-cares), where cbc proved what the search without the LP did not.
+if (!quick) {
+  for (seed in 101:110) {
+    local({
+      seed <- seed
+      extra[[length(extra) + 1]] <<- list(
+        name = sprintf("rand_truth_i10_o3_s%d", seed),
+        gen = function() gen_random_pla(10, 3, "fd", p_on = 0.45, p_dc = 0.1, seed = seed))
+    })
+  }
+}
+extra <- Filter(function(f) grepl(filter, f$name), extra)
 paths <- write_functions(c(fns, extra), work)
 
-emit("## Covering tables: the earlier exact search, the current one, and cbc")
+emit("## Covering tables: the earlier exact search, the current one, with the LP, and cbc")
 emit("")
 emit(sprintf("Machine: %s, %d processors; %s; timeout %g s per run.%s",
              Sys.info()[["nodename"]], parallel::detectCores(), format(Sys.time(), "%Y-%m-%d %H:%M"),
              time_limit, if (have_cbc) "" else " cbc is not installed (apt-get install coinor-cbc): its columns are skipped."))
+emit(sprintf("LP solver of the build: %s.", lp_solver))
 emit("")
 md_header(c("function", "rows x cols", "elements", "optimum", "earlier s", "earlier nodes",
           "earlier root", "earlier MB", "current s", "current nodes", "current root",
-          "current MB", "proven", "LP value", "cbc s", "cbc / current"))
+          "current MB", "proven", "lp s", "lp nodes", "lp root", "lp proven", "LP value", "cbc s",
+          "cbc / current", "cbc / lp"))
 for (nm in names(paths)) {
   lp <- file.path(work, paste0(nm, ".lp"))
   new <- solve_cover("new", paths[[nm]], lp)
+  withlp <- solve_cover("lp", paths[[nm]])
   old <- solve_cover("old", paths[[nm]])
   relaxed <- if (have_cbc && file.exists(lp)) solve_cbc(lp) else NULL
   cb <- if (!is.null(relaxed$secs)) relaxed
   size <- if (!is.null(new)) new else old
   done <- function(r) !is.null(r) && !r$timeout
-  optimum <- if (done(new) && new$proven == 1) new$cover else if (done(old)) old$cover
+  optimum <- if (done(new) && new$proven == 1) new$cover
+             else if (done(withlp) && withlp$proven == 1) withlp$cover else if (done(old)) old$cover
              else if (!is.null(cb)) cb$objective else NA
   # cbc prints its time to the hundredth: below that there is no ratio.
   ratio <- if (!is.null(cb) && done(new) && new$proven == 1 && cb$secs >= 0.01)
     sprintf("%.1f", cb$secs / max(new$seconds, 0.001)) else "-"
+  ratio_lp <- if (!is.null(cb) && done(withlp) && withlp$proven == 1 && cb$secs >= 0.01)
+    sprintf("%.1f", cb$secs / max(withlp$seconds, 0.001)) else "-"
   md_row(c(nm,
            if (is.null(size)) "-" else sprintf("%d x %d", size$rows, size$cols),
            if (is.null(size)) "-" else size$elements,
@@ -131,18 +158,25 @@ for (nm in names(paths)) {
            if (!done(new)) "-" else fmt_mb(new$peak_bytes),
            if (!done(new)) "-" else if (new$proven == 1) "yes"
              else sprintf("no: %d, bound %d", new$cover, new$root),
+           if (!done(withlp)) "timeout" else fmt_s(withlp$seconds),
+           if (!done(withlp)) "-" else withlp$nodes,
+           if (!done(withlp)) "-" else withlp$root,
+           if (!done(withlp)) "-" else if (withlp$proven == 1) "yes"
+             else sprintf("no: %d, bound %d", withlp$cover, withlp$root),
            if (is.null(relaxed) || is.na(relaxed$relaxation)) "-" else sprintf("%.3f", relaxed$relaxation),
            if (!have_cbc) "not installed" else if (is.null(cb)) "timeout" else fmt_s(cb$secs),
-           ratio))
+           ratio, ratio_lp))
 }
 emit("")
 emit("Times are processor seconds of the solve alone (the table's derivation is not counted);")
-emit("\"current\" is what the exact modes run: the greedy start, then the search. MB: peak of the")
+emit("\"current\" is the search without the LP solver (VEL_NO_LP): the greedy start, then the search. MB: peak of the")
 emit("solve's own allocations. The current search gets the timeout as its time limit: \"no: C,")
 emit("bound L\" is the cover it returned and its root bound. cbc's time is its total processor")
 emit("time, LP reading included.  LP value: the optimum of the table's linear relaxation, as cbc")
 emit("reports it; the root bound is at most its ceiling, and the gap from it to the optimum is what a")
 emit("search must close.  All figures are of the table alone, without the essential primes.")
+emit("\"lp\": the same search with the linear relaxation of the build's LP solver (the exact modes'")
+emit("default when the build has one): nodes, root bound, and \"no: C, bound L\" as for the current one.")
 emit("")
 
 # ---- targets of the exact modes ------------------------------------------------
@@ -196,6 +230,50 @@ md_row(c(sprintf("random 10-input single-output qm, %d seeds", length(secs)),
 emit("")
 emit("Seconds are elapsed times of the whole run (reading, primes, table, covering, writing).")
 emit("")
+
+# ---- small functions with and without the LP solver -----------------------------
+
+# Inputs of a PLA file in total: binary and multiple-valued.
+input_count <- function(path) {
+  head <- readLines(path, n = 20)
+  mv <- grep("^\\.mv ", head, value = TRUE)
+  if (length(mv)) return(as.integer(strsplit(mv[1], "[[:space:]]+")[[1]][2]) - 1L)
+  as.integer(sub("^\\.i ", "", grep("^\\.i ", head, value = TRUE)[1]))
+}
+# The shortest of three runs of mode qm with exact covering.
+qm_secs <- function(prog, path) {
+  runs <- lapply(1:3, function(k) run_cli(prog, path, "qm", exact_cover = TRUE,
+                                          time_limit = time_limit))
+  if (any(vapply(runs, function(r) r$status != "ok", TRUE))) return(NA)
+  min(vapply(runs, function(r) r$secs, 0))
+}
+if (!is.null(nolp_build)) {
+  nolp_cli <- file.path(normalizePath(nolp_build), "velmin")
+  emit("## Small functions (at most 10 inputs), mode qm with exact covering, with and without the LP solver")
+  emit("")
+  md_header(c("function", "inputs", "with LP s", "LP off (VEL_NO_LP) s", "without library s",
+              "with / without"))
+  totals <- c(0, 0, 0)
+  for (nm in names(paths)) {
+    n <- input_count(paths[[nm]])
+    if (is.na(n) || n > 10) next
+    with <- qm_secs(cli, paths[[nm]])
+    off <- run_cli(cli, paths[[nm]], "qm", exact_cover = TRUE, time_limit = time_limit,
+                   extra_env = "VEL_NO_LP=1")
+    off <- if (off$status == "ok") off$secs else NA
+    without <- qm_secs(nolp_cli, paths[[nm]])
+    totals <- totals + c(with, off, without)
+    md_row(c(nm, n, fmt_s(with), fmt_s(off), fmt_s(without),
+             if (is.na(with) || is.na(without) || without < 0.01) "-"
+             else sprintf("%.2f", with / without)))
+  }
+  md_row(c("total", "", fmt_s(totals[1]), fmt_s(totals[2]), fmt_s(totals[3]),
+           if (any(is.na(totals))) "-" else sprintf("%.2f", totals[1] / max(totals[3], 0.01))))
+  emit("")
+  emit("Elapsed seconds of the whole run (shortest of three; LP off: one run), /usr/bin/time counts")
+  emit("hundredths.  \"without library\": the same sources built with -DVEL_USE_CLP=OFF.")
+  emit("")
+}
 
 # ---- mode velmin with a proven minimum -----------------------------------------
 

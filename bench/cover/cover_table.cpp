@@ -3,10 +3,11 @@
  * table that the exact modes solve for a PLA file, its size, and one
  * solver run on it.
  *
- *   velmin_cover new FILE [LP [SECS]]
+ *   velmin_cover new FILE [LP [SECS]]   (LP "-": no file)
  *                                the exact search as the exact modes run
- *                                it (greedy start, then the search, with
- *                                the heuristic loop's cover as its seed); LP,
+ *                                it without the LP solver (greedy start,
+ *                                then the search, with the heuristic
+ *                                loop's cover as its seed); LP,
  *                                when given, receives the table as a 0/1
  *                                program in LP format, for other solvers;
  *                                SECS is a time limit on the solve, in
@@ -108,7 +109,7 @@ int main(int argc, char **argv)
     printf("rows %d cols %d elements %ld essential %d", table->row_count, table->col_count,
            elements, E->count);
     fflush(stdout);
-    if (use_new && argc > 3)
+    if (use_new && argc > 3 && strcmp(argv[3], "-") != 0)
         write_lp(table, argv[3]);
 
     vel_alloc_reset_peak();

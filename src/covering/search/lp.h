@@ -62,7 +62,8 @@ enum {
 
 /* Re-solve the relaxation of P's node (the column states give the bounds)
    by the dual simplex from the model's basis, for at most max_iterations
-   pivots (0: no limit), stopping once the dual objective exceeds cutoff.
+   pivots (0: the model's own cap, ten per row and column), stopping once
+   the dual objective exceeds cutoff.
    Returns one of the LP_ values; *value is the objective reached. */
 int lp_solve(lp_model *lp, const cover_problem *P, int max_iterations, double cutoff,
              double *value);

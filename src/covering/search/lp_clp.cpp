@@ -33,10 +33,15 @@
 
 #include <Clp_C_Interface.h>
 
-/* Pivots per call of Clp's dual simplex, between two looks at the run's
-   limit; a pivot counts as work like a subgradient step over the same
-   rows and columns. */
+/* Pivots of the first call of Clp's dual simplex in a solve, between two
+   looks at the run's limit; each further call may take twice as many, so
+   that a solve Clp restarts (and re-perturbs) at every call still ends.
+   A pivot counts as work like a subgradient step over the same rows and
+   columns.  A solve without a limit of its own stops after MAX_PIVOTS per
+   row and column (the duals it has then still bound the node). */
 static const int SOLVE_CHUNK = 200;
+static const int MAX_CHUNK = 1 << 20;
+static const int MAX_PIVOTS = 10;
 /* Models alive at a time: a block's search holds one. */
 static const int MAX_MODELS = 8;
 
@@ -175,7 +180,9 @@ int lp_solve(lp_model *lp, const cover_problem *P, int max_iterations, double cu
         lp->lower[j] = P->col_state[j] == COL_TAKEN ? 1.0 : 0.0;
         lp->upper[j] = P->col_state[j] == COL_EXCLUDED ? 0.0 : 1.0;
     }
-    int status = 4, left = max_iterations > 0 ? max_iterations : -1;
+    int status = 4;
+    long left = max_iterations > 0 ? max_iterations : (long)MAX_PIVOTS * (lp->nrows + lp->ncols) + 1000;
+    int chunk_size = SOLVE_CHUNK;
     lp->solves++;
     solving = 1;
     try {
@@ -183,17 +190,18 @@ int lp_solve(lp_model *lp, const cover_problem *P, int max_iterations, double cu
         Clp_chgColumnUpper(clp, lp->upper);
         Clp_setDualObjectiveLimit(clp, cutoff);
         for (;;) {
-            int chunk = left >= 0 && left < SOLVE_CHUNK ? left : SOLVE_CHUNK;
+            int chunk = left < chunk_size ? (int)left : chunk_size;
+            if (chunk_size < MAX_CHUNK)
+                chunk_size *= 2;
             Clp_setMaximumIterations(clp, chunk);
             Clp_setNumberIterations(clp, 0);
             Clp_dual(clp, 0);
             status = Clp_status(clp);
             int done = Clp_numberIterations(clp);
             lp->iterations += done;
-            if (left >= 0)
-                left -= done;
+            left -= done;
             vel_check_interrupt_work(done * lp->pivot_work + 1);
-            if (status != 3 || vel_limit_hit || left == 0 || done == 0)
+            if (status != 3 || vel_limit_hit || left <= 0 || done == 0)
                 break;
         }
     } catch (...) {
