@@ -2,10 +2,10 @@
  * test_covering_relaxation.cpp -- the exact search with the linear
  * relaxation of the LP solver (relaxation.cpp, lp_clp.cpp), against a
  * brute-force minimum on small random matrices: every bound a node of the
- * search computes, with the LP solved at every node, is at most the
- * node's own minimum; the LP bound, the fixing by its reduced costs and
- * the strong-branching probes at random nodes keep a cover of the
- * minimum's size; and a run's limit reached in the middle of an LP solve
+ * search computes, with the LP solved at every node and the root's cuts
+ * in it, is at most the node's own minimum; the LP bound, the fixing by
+ * its reduced costs and the strong-branching probes at random nodes keep
+ * a cover of the minimum's size; and a run's limit reached in the middle of an LP solve
  * gives a valid cover and leaves no model and no block behind.
  *
  * In a build without an LP solver the searches run with their Lagrangian
@@ -145,15 +145,15 @@ const shape shapes[] = {{10, 8, 2},  {16, 10, 3}, {24, 12, 3}, {30, 14, 3},
 
 } // namespace
 
-/* With the LP near the cut and at every node, the search proves the
-   brute-force minimum, and no bound of any node exceeds that node's own
-   minimum. */
+/* With the LP near the cut and at every node (and the cuts of the root
+   in it), the search proves the brute-force minimum, and no bound of any
+   node exceeds that node's own minimum. */
 TEST_F(CoveringRelaxation, EveryNodeBoundIsAtMostTheNodesMinimum)
 {
-    long bounds = 0, solves = 0, probes = 0;
+    long bounds = 0, solves = 0, probes = 0, cuts = 0;
     for (int mode : {COVER_LP_NEAR, COVER_LP_EVERY})
         for (const shape &sh : shapes)
-            for (int seed = 1; seed <= 10; seed++) {
+            for (int seed = 1; seed <= 20; seed++) {
                 Rng rng((uint64_t)seed * 6007 + (uint64_t)sh.rows * 37 + (uint64_t)sh.cols);
                 std::vector<uint32_t> rows = random_rows(sh.rows, sh.cols, sh.width, rng);
                 int minimum = brute_minimum(rows, 0, 0, sh.cols);
@@ -178,6 +178,7 @@ TEST_F(CoveringRelaxation, EveryNodeBoundIsAtMostTheNodesMinimum)
                 bounds += check.bounds;
                 solves += cs.lp_solves;
                 probes += cs.lp_probes;
+                cuts += cs.lp_cuts;
                 sm_row_free(cover);
                 sm_free(A);
             }
@@ -185,20 +186,21 @@ TEST_F(CoveringRelaxation, EveryNodeBoundIsAtMostTheNodesMinimum)
     if (lp_available()) {
         EXPECT_GT(solves, 500);
         EXPECT_GT(probes, 300);
+        EXPECT_GT(cuts, 1000);
     } else {
         EXPECT_EQ(solves, 0);
     }
 }
 
-/* At random nodes with incumbents above the minimum: the LP's bound is at
-   most the node's minimum, fixing by its reduced costs keeps a cover of
+/* At random nodes below a root with its cuts, with incumbents above the
+   minimum: the LP's bound is at most the node's minimum, fixing by its reduced costs keeps a cover of
    that size, and strong branching neither ends the node nor fixes a
    column against every minimum cover. */
 TEST_F(CoveringRelaxation, LpBoundFixingAndProbesNeverCutAMinimum)
 {
     if (!lp_available())
         GTEST_SKIP() << "no LP solver in this build";
-    int nodes = 0, fixed = 0, probed_fix = 0, branched = 0;
+    int nodes = 0, fixed = 0, probed_fix = 0, branched = 0, cuts = 0;
     for (const shape &sh : shapes)
         for (int seed = 1; seed <= 6; seed++) {
             Rng rng((uint64_t)seed * 7717 + (uint64_t)sh.rows * 13 + (uint64_t)sh.cols);
@@ -209,6 +211,10 @@ TEST_F(CoveringRelaxation, LpBoundFixingAndProbesNeverCutAMinimum)
             cp_init_multipliers(P);
             cp_relaxation *R = cp_relaxation_new(P, 1);
             ASSERT_NE(R, nullptr);
+            /* The root's cuts, valid at every node below. */
+            double root = cp_relaxation_cut_root(R, P, cp_lagrangian_bound(P, 50, 2.0, P->ncols, 0));
+            EXPECT_LE(cp_ceil_bound(root), brute_minimum(rows, 0, 0, P->ncols));
+            cuts += R->ncuts;
             for (int trial = 0; trial < 10; trial++) {
                 for (int j = 0; j < P->ncols; j++) {
                     int roll = rng.below(100);
@@ -276,6 +282,7 @@ TEST_F(CoveringRelaxation, LpBoundFixingAndProbesNeverCutAMinimum)
     EXPECT_GT(fixed, 50);
     EXPECT_GT(branched, 100);
     EXPECT_GT(probed_fix, 40);
+    EXPECT_GT(cuts, 500);
 }
 
 namespace

@@ -227,45 +227,6 @@ double cp_lagrangian_bound(cover_problem *P, int iterations, double step, int ta
     return exact < best_L ? exact : best_L;
 }
 
-double cp_bound_from_duals(cover_problem *P, const double *y, double L)
-{
-    double *saved = P->direction; /* free between two subgradient climbs */
-    for (int i = 0; i < P->nrows; i++) {
-        saved[i] = P->u[i];
-        if (P->row_hits[i] == 0)
-            P->u[i] = y[i] > 0 ? y[i] : 0.0;
-    }
-    double dual = lagrangian_value(P);
-    vel_check_interrupt_work(P->col_start[P->ncols] / 16 + 1);
-    if (dual >= L)
-        return dual;
-    for (int i = 0; i < P->nrows; i++)
-        P->u[i] = saved[i];
-    return lagrangian_value(P);
-}
-
-double cp_dual_value(const cover_problem *P, const double *y)
-{
-    double L = P->taken;
-    for (int i = 0; i < P->nrows; i++)
-        if (P->row_hits[i] == 0 && y[i] > 0)
-            L += y[i];
-    for (int j = 0; j < P->ncols; j++) {
-        if (P->col_state[j] != COL_FREE)
-            continue;
-        double r = 1.0;
-        for (int k = P->col_start[j]; k < P->col_start[j + 1]; k++) {
-            int i = P->col_rows[k];
-            if (P->row_hits[i] == 0 && y[i] > 0)
-                r -= y[i];
-        }
-        if (r < 0)
-            L += r;
-    }
-    vel_check_interrupt_work(P->col_start[P->ncols] / 16 + 1);
-    return L;
-}
-
 int cp_fix_by_reduced_cost(cover_problem *P, double L)
 {
     int fixed = 0;

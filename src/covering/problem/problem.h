@@ -103,16 +103,6 @@ int cp_disjoint_rows(cover_problem *P);
    steps, and a better incumbent lowers target. */
 double cp_lagrangian_bound(cover_problem *P, int iterations, double step, int target,
                            int greedy_every);
-/* The Lagrangian bound of the node under multipliers y (one per row; the
-   negative ones count as 0), such as the row duals of the linear
-   relaxation: when it is at least L (the bound of the multipliers in u),
-   y becomes u, its reduced costs are left in reduced and its bound is
-   returned; otherwise u stays and its bound is returned.  Either way u
-   and reduced agree with the value returned, for cp_fix_by_reduced_cost.
-   Any y gives a valid bound, whatever its accuracy. */
-double cp_bound_from_duals(cover_problem *P, const double *y, double L);
-/* The same bound under y, leaving u and reduced as they are. */
-double cp_dual_value(const cover_problem *P, const double *y);
 /* Multipliers to start from, so that no column's multipliers sum to more
    than 1 (a solution of the dual of the linear relaxation): the better of
    a dual ascent (the rows, shortest first, each get the least slack left

@@ -65,6 +65,12 @@ struct cp_relaxation {
     int *candidates;
     double *estimate;
     unsigned char *basis;
+    double *reduced; /* per column, of the bound under the LP's duals */
+    /* The cuts added to the LP at the root, rows of the model after the
+       problem's own: columns cut_cols[cut_start[k] ..] with coefficients
+       cut_coef, right-hand side cut_rhs[k]. */
+    int ncuts;
+    int *cut_start, *cut_cols, *cut_coef, *cut_rhs;
     long probes, roundings, lp_nodes;
     long stopped; /* solves the run's limit stopped */
 };
@@ -77,8 +83,14 @@ void cp_relaxation_free(cp_relaxation *R);
    root, at every node under every_node, and where L comes within a
    margin of the incumbent's cut. */
 int cp_relaxation_wanted(const cp_relaxation *R, const cover_problem *P, double L, int root);
+/* At the root (no column fixed): rounds of cuts that the LP solution
+   violates, each added to the model and the LP solved again, until they
+   stop lifting the bound; returns the bound, at least L, with the
+   multipliers and reduced costs as cp_relaxation_bound leaves them. */
+double cp_relaxation_cut_root(cp_relaxation *R, cover_problem *P, double L);
 /* Solve the node's LP and make its row duals the multipliers when they
-   bound better than L (cp_bound_from_duals); the LP's solution, rounded
+   bound better than L (the Lagrangian bound of the duals, the cuts' among
+   them, recomputed exactly); the LP's solution, rounded
    up and completed, may become the incumbent.  Returns the node's bound,
    at least L; *solved is 1 when the LP was solved to optimality (the
    column values are then the node's, for cp_relaxation_branch). */

@@ -67,7 +67,15 @@ enum {
    Returns one of the LP_ values; *value is the objective reached. */
 int lp_solve(lp_model *lp, const cover_problem *P, int max_iterations, double cutoff,
              double *value);
-/* Row duals (nrows) and column values (ncols) of the last solve. */
+/* Add count rows sum_k coef[k] x_{cols[k]} >= rhs[r], for k from start[r]
+   to start[r + 1], after the rows of the model (cuts, valid for every
+   cover); the basis grows by their slacks and stays dual feasible.
+   Returns the model's rows, or -1 when the library failed (the model is
+   then as before). */
+int lp_add_rows(lp_model *lp, int count, const int *start, const int *cols, const double *coef,
+                const double *rhs);
+/* Row duals (one per row of the model, cuts included) and column values
+   (ncols) of the last solve. */
 const double *lp_duals(const lp_model *lp);
 const double *lp_primal(const lp_model *lp);
 /* Pivots and solves since the model was made. */

@@ -232,6 +232,32 @@ int lp_solve(lp_model *lp, const cover_problem *P, int max_iterations, double cu
     }
 }
 
+int lp_add_rows(lp_model *lp, int count, const int *start, const int *cols, const double *coef,
+                const double *rhs)
+{
+    CoinBigIndex *starts = VEL_ALLOC(CoinBigIndex, count + 1);
+    double *upper = VEL_ALLOC(double, count + 1);
+    for (int r = 0; r <= count; r++)
+        starts[r] = start[r];
+    for (int r = 0; r < count; r++)
+        upper[r] = 1e30;
+    int rows = -1;
+    try {
+        Clp_addRows(lp->clp, count, rhs, upper, starts, cols, coef);
+        rows = Clp_numberRows(lp->clp);
+    } catch (...) {
+        rows = -1;
+    }
+    vel_free(upper);
+    vel_free(starts);
+    if (rows < 0)
+        return -1;
+    lp->duals = VEL_REALLOC(double, lp->duals, rows + 1);
+    lp->nrows = rows;
+    lp->pivot_work = (lp->nrows + lp->ncols) / 16 + 1;
+    return rows;
+}
+
 const double *lp_duals(const lp_model *lp)
 {
     return lp->duals;
@@ -305,6 +331,11 @@ lp_model *lp_new(const cover_problem *)
 }
 
 void lp_delete(lp_model *) {}
+
+int lp_add_rows(lp_model *, int, const int *, const int *, const double *, const double *)
+{
+    return -1;
+}
 
 void lp_forget(void) {}
 

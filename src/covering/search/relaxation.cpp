@@ -10,9 +10,12 @@
  * Lagrangian bound comes within LP_MARGIN of the incumbent's cut (the
  * relaxation's value is at most a little above the Lagrangian bound, so a
  * node far from the cut would be branched on anyway).  The LP's row duals
- * are then turned into the node's multipliers (cp_bound_from_duals),
- * which makes the bound exact whatever the library's rounding: any
- * multipliers give a valid bound, and the bound is recomputed from them.
+ * are then turned into the node's multipliers (dual_bound below), which
+ * makes the bound exact whatever the library's rounding: any multipliers
+ * give a valid bound, and the bound is recomputed from them.  At the
+ * root, rounds of cuts (three rows added, halved and rounded up) lift the
+ * relaxation before the search; they stay in the model for every node,
+ * and their duals enter the bound and the reduced costs with the rows'.
  * Reduced-cost fixing and the Lagrangian greedy then work from the LP's
  * duals, and the next node's subgradient climb starts from them.  Every
  * few LP nodes the LP's solution, its columns of value above one half
@@ -76,6 +79,8 @@ cp_relaxation *cp_relaxation_new(cover_problem *P, int every_node)
     R->candidates = VEL_ALLOC(int, P->ncols + 1);
     R->estimate = VEL_ALLOC(double, P->ncols + 1);
     R->basis = VEL_ALLOC(unsigned char, lp_basis_size(lp) + 1);
+    R->reduced = VEL_ALLOC(double, P->ncols + 1);
+    R->cut_start = VEL_ALLOC(int, 1);
     return R;
 }
 
@@ -92,6 +97,11 @@ void cp_relaxation_free(cp_relaxation *R)
     vel_free(R->candidates);
     vel_free(R->estimate);
     vel_free(R->basis);
+    vel_free(R->reduced);
+    vel_free(R->cut_start);
+    vel_free(R->cut_cols);
+    vel_free(R->cut_coef);
+    vel_free(R->cut_rhs);
     vel_free(R);
 }
 
@@ -119,6 +129,71 @@ static void round_solution(cp_relaxation *R, cover_problem *P, const double *x)
     R->roundings++;
 }
 
+/* The Lagrangian bound of P's node under the multipliers y: one per row
+   of the problem, then one per cut; the negative ones, and those of cuts
+   the node's taken columns already satisfy, count as 0.  With the node's
+   residual right-hand sides (a row a taken column covers needs nothing, a
+   cut needs its right-hand side less the coefficients of the taken
+   columns),
+       L(y) = taken + sum of y_i times what row i still needs
+                    + sum over free columns of min(0, r_j),
+   r_j = 1 - sum of y_i times column j's coefficient in row i, is at most
+   the size of every cover of the node whatever y is, however far the
+   LP's rounding took it from the duals' optimum.  The reduced costs r_j
+   of the free columns are left in reduced. */
+static double dual_bound(const cp_relaxation *R, const cover_problem *P, const double *y,
+                         double *reduced)
+{
+    double L = P->taken;
+    for (int j = 0; j < P->ncols; j++)
+        reduced[j] = 1.0;
+    for (int i = 0; i < P->nrows; i++) {
+        if (P->row_hits[i] > 0 || y[i] <= 0)
+            continue;
+        L += y[i];
+        for (int k = P->row_start[i]; k < P->row_start[i + 1]; k++)
+            reduced[P->row_cols[k]] -= y[i];
+    }
+    for (int c = 0; c < R->ncuts; c++) {
+        double yc = y[P->nrows + c];
+        if (yc <= 0)
+            continue;
+        int need = R->cut_rhs[c];
+        for (int k = R->cut_start[c]; k < R->cut_start[c + 1]; k++)
+            if (P->col_state[R->cut_cols[k]] == COL_TAKEN)
+                need -= R->cut_coef[k];
+        if (need <= 0)
+            continue;
+        L += yc * need;
+        for (int k = R->cut_start[c]; k < R->cut_start[c + 1]; k++)
+            reduced[R->cut_cols[k]] -= yc * R->cut_coef[k];
+    }
+    for (int j = 0; j < P->ncols; j++)
+        if (P->col_state[j] == COL_FREE && reduced[j] < 0)
+            L += reduced[j];
+    vel_check_interrupt_work((P->col_start[P->ncols] + R->cut_start[R->ncuts]) / 16 + 1);
+    return L;
+}
+
+/* Make the duals y the node's multipliers when their bound is at least
+   L: u takes the rows' duals, reduced their reduced costs (the cuts'
+   folded in), and the bound is returned; otherwise nothing changes and L
+   is returned.  Either way u, reduced and the bound agree, as
+   cp_fix_by_reduced_cost needs. */
+static double adopt_duals(cp_relaxation *R, cover_problem *P, const double *y, double L)
+{
+    double bound = dual_bound(R, P, y, R->reduced);
+    if (bound < L)
+        return L;
+    for (int i = 0; i < P->nrows; i++)
+        if (P->row_hits[i] == 0)
+            P->u[i] = y[i] > 0 ? y[i] : 0.0;
+    for (int j = 0; j < P->ncols; j++)
+        if (P->col_state[j] == COL_FREE)
+            P->reduced[j] = R->reduced[j];
+    return bound;
+}
+
 double cp_relaxation_bound(cp_relaxation *R, cover_problem *P, double L, int *solved)
 {
     *solved = 0;
@@ -127,7 +202,7 @@ double cp_relaxation_bound(cp_relaxation *R, cover_problem *P, double L, int *so
     R->stopped += status == LP_STOPPED;
     if (status == LP_FAILED || status == LP_STOPPED)
         return L;
-    double bound = cp_bound_from_duals(P, lp_duals(R->lp), L);
+    double bound = adopt_duals(R, P, lp_duals(R->lp), L);
     if (status != LP_OPTIMAL)
         return bound;
     R->lp_nodes++;
@@ -157,11 +232,241 @@ static double probe(cp_relaxation *R, cover_problem *P, int j, int up, double L)
     if (status == LP_STOPPED)
         bound = -1;
     else if (status != LP_FAILED)
-        bound = cp_dual_value(P, lp_duals(R->lp));
+        bound = dual_bound(R, P, lp_duals(R->lp), R->reduced);
     cp_undo(P, mark);
     lp_load_basis(R->lp, R->basis);
     R->probes++;
     return bound;
+}
+
+/* ---- cuts at the root ---------------------------------------------------- */
+
+/* Three rows of the problem, added up, give sum_j c_j x_j >= 3 with c_j
+   the rows among the three that hold column j; halved and rounded up
+   (every x_j is 0 or 1), sum_j ceil(c_j / 2) x_j >= 2 holds for every
+   cover.  The LP solution x violates it by
+       1 - (the three rows' slacks) - (x of the columns in one or three of them),
+   so the triples sought are rows nearly tight whose columns of positive
+   value pair up: two rows sharing each, as around an odd cycle.  Each
+   round takes the rows in order, with the rows that share a column of
+   positive value with them and, for a pair, the rows sharing one with
+   either; the most violated cuts (at least MIN_VIOLATION) are added, at
+   most CUTS_PER_ROUND a round and MAX_CUTS_PER_ROW per row of the
+   problem in all.  The rounds end when a round adds none, when the
+   bound has risen by less than MIN_RISE over the last ROUND_PATIENCE
+   rounds, after MAX_ROUNDS, or when the incumbent's cut is reached. */
+static const double MIN_VIOLATION = 0.05;
+static const int CUTS_PER_ROUND = 200;
+static const double MAX_CUTS_PER_ROW = 1.0;
+static const double MIN_RISE = 0.01;
+static const int ROUND_PATIENCE = 3;
+static const int MAX_ROUNDS = 30;
+/* Rows of a slack above this take no part in a cut. */
+static const double MAX_SLACK = 0.5;
+
+struct cut_found {
+    int rows[3];
+    double violation;
+};
+
+/* The violation of the triple's cut under x (slack per row); count holds
+   zeros per column and is left so. */
+static double triple_violation(const cover_problem *P, const int *rows, const double *x,
+                               const double *slack, int *count)
+{
+    double v = 1.0;
+    for (int t = 0; t < 3; t++) {
+        v -= slack[rows[t]];
+        for (int k = P->row_start[rows[t]]; k < P->row_start[rows[t] + 1]; k++)
+            count[P->row_cols[k]]++;
+    }
+    for (int t = 0; t < 3; t++)
+        for (int k = P->row_start[rows[t]]; k < P->row_start[rows[t] + 1]; k++) {
+            int j = P->row_cols[k];
+            if (count[j] == 0)
+                continue;
+            if (count[j] & 1)
+                v -= x[j];
+            count[j] = 0;
+        }
+    return v;
+}
+
+/* Keep the CUTS_PER_ROUND most violated triples in found (a heap would
+   do; the list is short and a scan for its weakest is cheap). */
+static void keep_cut(cut_found *found, int *nfound, const int *rows, double violation)
+{
+    if (*nfound < CUTS_PER_ROUND) {
+        cut_found *f = &found[(*nfound)++];
+        for (int t = 0; t < 3; t++)
+            f->rows[t] = rows[t];
+        f->violation = violation;
+        return;
+    }
+    int weakest = 0;
+    for (int q = 1; q < *nfound; q++)
+        if (found[q].violation < found[weakest].violation)
+            weakest = q;
+    if (violation <= found[weakest].violation)
+        return;
+    for (int t = 0; t < 3; t++)
+        found[weakest].rows[t] = rows[t];
+    found[weakest].violation = violation;
+}
+
+/* The rows after i that share a column of positive value with row i,
+   each once, into out (mark: a stamp per row); returns their number. */
+static int neighbours(const cover_problem *P, int i, const double *x, int *mark, int stamp,
+                      int *out, int after)
+{
+    int n = 0;
+    for (int k = P->row_start[i]; k < P->row_start[i + 1]; k++) {
+        int j = P->row_cols[k];
+        if (x[j] <= FRACTIONAL)
+            continue;
+        for (int q = P->col_start[j]; q < P->col_start[j + 1]; q++) {
+            int r = P->col_rows[q];
+            if (r > after && mark[r] != stamp) {
+                mark[r] = stamp;
+                out[n++] = r;
+            }
+        }
+    }
+    return n;
+}
+
+/* One round of separation under the LP solution x; the cuts found are
+   appended to R's list and to the model.  Returns the cuts added. */
+static int separate(cp_relaxation *R, cover_problem *P, const double *x)
+{
+    int m = P->nrows;
+    double *slack = VEL_ALLOC(double, m + 1);
+    int *count = VEL_ALLOC(int, P->ncols + 1);
+    int *mark = VEL_ALLOC(int, m + 1);
+    int *mark2 = VEL_ALLOC(int, m + 1);
+    int *first = VEL_ALLOC(int, m + 1);
+    int *second = VEL_ALLOC(int, 2 * m + 2);
+    cut_found *found = VEL_ALLOC(cut_found, CUTS_PER_ROUND);
+    int nfound = 0, stamp = 0, stamp2 = 0;
+    for (int i = 0; i < m; i++) {
+        double s = -1;
+        for (int k = P->row_start[i]; k < P->row_start[i + 1]; k++)
+            s += x[P->row_cols[k]];
+        slack[i] = s > 0 ? s : 0;
+        mark[i] = mark2[i] = -1;
+    }
+    long work = 0;
+    for (int i = 0; i < m; i++) {
+        if (slack[i] > MAX_SLACK)
+            continue;
+        int n1 = neighbours(P, i, x, mark, ++stamp, first, i);
+        for (int a = 0; a < n1; a++) {
+            int k = first[a];
+            if (slack[i] + slack[k] > MAX_SLACK)
+                continue;
+            /* the third row: after k, sharing a column with i or k */
+            ++stamp2;
+            int n2 = neighbours(P, i, x, mark2, stamp2, second, k);
+            n2 += neighbours(P, k, x, mark2, stamp2, second + n2, k);
+            for (int b = 0; b < n2; b++) {
+                int rows[3] = {i, k, second[b]};
+                if (slack[i] + slack[k] + slack[rows[2]] > MAX_SLACK)
+                    continue;
+                double v = triple_violation(P, rows, x, slack, count);
+                if (v >= MIN_VIOLATION)
+                    keep_cut(found, &nfound, rows, v);
+            }
+            work += n2;
+        }
+        vel_check_interrupt_work((int)(work / 16) + 1);
+        work = 0;
+        if (vel_limit_hit)
+            break;
+    }
+    int added = 0;
+    if (nfound > 0 && !vel_limit_hit) {
+        int nnz = 0;
+        for (int q = 0; q < nfound; q++)
+            for (int t = 0; t < 3; t++)
+                nnz += P->row_start[found[q].rows[t] + 1] - P->row_start[found[q].rows[t]];
+        int *start = VEL_ALLOC(int, nfound + 1);
+        int *cols = VEL_ALLOC(int, nnz + 1);
+        double *coef = VEL_ALLOC(double, nnz + 1);
+        double *rhs = VEL_ALLOC(double, nfound + 1);
+        int e = 0;
+        for (int q = 0; q < nfound; q++) {
+            start[q] = e;
+            rhs[q] = 2;
+            for (int t = 0; t < 3; t++)
+                for (int k = P->row_start[found[q].rows[t]]; k < P->row_start[found[q].rows[t] + 1];
+                     k++)
+                    count[P->row_cols[k]]++;
+            for (int t = 0; t < 3; t++)
+                for (int k = P->row_start[found[q].rows[t]]; k < P->row_start[found[q].rows[t] + 1];
+                     k++) {
+                    int j = P->row_cols[k];
+                    if (count[j] == 0)
+                        continue;
+                    cols[e] = j;
+                    coef[e] = (count[j] + 1) / 2;
+                    e++;
+                    count[j] = 0;
+                }
+        }
+        start[nfound] = e;
+        if (lp_add_rows(R->lp, nfound, start, cols, coef, rhs) >= 0) {
+            int old = R->ncuts, old_nnz = R->cut_start[old];
+            R->cut_start = VEL_REALLOC(int, R->cut_start, old + nfound + 1);
+            R->cut_cols = VEL_REALLOC(int, R->cut_cols, old_nnz + e + 1);
+            R->cut_coef = VEL_REALLOC(int, R->cut_coef, old_nnz + e + 1);
+            R->cut_rhs = VEL_REALLOC(int, R->cut_rhs, old + nfound + 1);
+            for (int q = 0; q < nfound; q++) {
+                R->cut_start[old + q + 1] = old_nnz + start[q + 1];
+                R->cut_rhs[old + q] = 2;
+            }
+            for (int k = 0; k < e; k++) {
+                R->cut_cols[old_nnz + k] = cols[k];
+                R->cut_coef[old_nnz + k] = (int)coef[k];
+            }
+            R->ncuts += nfound;
+            added = nfound;
+        }
+        vel_free(rhs);
+        vel_free(coef);
+        vel_free(cols);
+        vel_free(start);
+    }
+    vel_free(found);
+    vel_free(second);
+    vel_free(first);
+    vel_free(mark2);
+    vel_free(mark);
+    vel_free(count);
+    vel_free(slack);
+    return added;
+}
+
+double cp_relaxation_cut_root(cp_relaxation *R, cover_problem *P, double L)
+{
+    int solved = 0;
+    L = cp_relaxation_bound(R, P, L, &solved);
+    double history[MAX_ROUNDS + 1];
+    history[0] = L;
+    for (int rounds = 1; rounds <= MAX_ROUNDS; rounds++) {
+        if (!solved || cp_ceil_bound(L) >= P->best_cost || vel_limit_hit ||
+            R->ncuts >= MAX_CUTS_PER_ROW * P->nrows)
+            break;
+        if (separate(R, P, R->x) == 0)
+            break;
+        L = cp_relaxation_bound(R, P, L, &solved);
+        history[rounds] = L;
+        if (rounds >= ROUND_PATIENCE && L - history[rounds - ROUND_PATIENCE] < MIN_RISE)
+            break;
+    }
+    /* The bases saved from now on hold the cuts' slacks too. */
+    vel_free(R->basis);
+    R->basis = VEL_ALLOC(unsigned char, lp_basis_size(R->lp) + 1);
+    return L;
 }
 
 static double score(double up, double down)

@@ -334,10 +334,8 @@ static void solve_block(const sparse_matrix *B, cover_search *cs, sparse_row *re
     cp_relaxation *relax = 0;
     if (cs->lp_mode != COVER_LP_OFF && !vel_limit_hit)
         relax = cp_relaxation_new(P, cs->lp_mode == COVER_LP_EVERY);
-    if (relax && cp_ceil_bound(L) < P->best_cost) {
-        int solved;
-        L = cp_relaxation_bound(relax, P, L, &solved);
-    }
+    if (relax && cp_ceil_bound(L) < P->best_cost)
+        L = cp_relaxation_cut_root(relax, P, L);
     int root = cp_ceil_bound(L);
     if (root < P->best_cost && cs->seed && !vel_limit_hit) {
         if (!cs->seed_asked) {
@@ -397,6 +395,7 @@ static void solve_block(const sparse_matrix *B, cover_search *cs, sparse_row *re
         cs->lp_iterations += lp_iterations(relax->lp);
         cs->lp_probes += relax->probes;
         cs->lp_stopped += relax->stopped;
+        cs->lp_cuts += relax->ncuts;
         cp_relaxation_free(relax);
     }
     for (int j = 0; j < P->ncols; j++)
@@ -438,7 +437,7 @@ sparse_row *sm_exact_cover(const sparse_matrix *A, cover_search *cs)
     cs->lower_bound = cs->root_bound = 0;
     cs->nodes = 0;
     cs->stopped = 0;
-    cs->lp_solves = cs->lp_iterations = cs->lp_probes = cs->lp_stopped = 0;
+    cs->lp_solves = cs->lp_iterations = cs->lp_probes = cs->lp_stopped = cs->lp_cuts = 0;
     if (A->row_count <= 0)
         return sm_row_alloc();
 

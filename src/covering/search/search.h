@@ -44,6 +44,7 @@ struct cover_search {
     long lp_iterations; /* out: their pivots */
     long lp_probes;     /* out: strong branching probes */
     long lp_stopped;    /* out: LP solves the run's limit stopped in the middle */
+    long lp_cuts;       /* out: cuts added to the LP at the roots */
     /* in, for the tests: called with every bound a node of a block's
        search computes (the node's state is P's), or null. */
     void (*on_bound)(void *ctx, const cover_problem *P, double bound);
