@@ -317,7 +317,7 @@ TEST_F(CoveringRelaxation, LimitInTheMiddleOfAnLpSolveLeavesNothing)
 {
     if (!lp_available())
         GTEST_SKIP() << "no LP solver in this build";
-    sparse_matrix *A = busy_table(120, 150, 4);
+    sparse_matrix *A = busy_table(300, 500, 4);
     matrix_spec layout = contents(A);
     for (int kind : {LIMIT_WORK, LIMIT_TIME}) {
         int cut_in_solve = 0;

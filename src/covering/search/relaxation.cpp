@@ -45,16 +45,22 @@
 #include "lp.h"
 
 /* The distance below the incumbent's cut (best_cost - 1) within which a
-   node's Lagrangian bound gets the LP solved. */
-static const double LP_MARGIN = 1.0;
+   node's Lagrangian bound gets the LP solved.  A node's few subgradient
+   steps start from multipliers of another node and often end more than
+   a unit below the LP's value: with margins of 1 and 2, the nodes left
+   without the LP branched badly, and seven random 10-input tables that
+   the LP at every node proved in a minute were not proven in it. */
+static const double LP_MARGIN = 8.0;
 /* The LP's solution is rounded into a cover at every ROUND_EVERY-th node
    whose LP is solved (and at the root). */
 static const long ROUND_EVERY = 4;
 /* Strong branching: probes per node, pivots per probe, probes on each
    side that make a column's pseudo-costs reliable, and the probes in a
-   row without a better candidate that end the probing. */
+   row without a better candidate that end the probing.  Probes cut at 30
+   pivots ranked the candidates badly: a random 10-input table took
+   8 000 nodes and two minutes, against 40 to 50 nodes and 7 s at 200. */
 static const int PROBE_CANDIDATES = 8;
-static const int PROBE_ITERATIONS = 30;
+static const int PROBE_ITERATIONS = 200;
 static const int RELIABLE = 4;
 static const int LOOKAHEAD = 4;
 /* Values within FRACTIONAL of 0 or 1 count as integral. */
