@@ -37,33 +37,6 @@ class CoveringRelaxation : public CoveringTest
     }
 };
 
-/* Minimum number of columns covering every row (masks over at most 32
-   columns) with every column of taken and none of excluded; limit + 1
-   when there is none of at most limit.  A plain enumeration. */
-int brute_minimum(const std::vector<uint32_t> &rows, uint32_t taken, uint32_t excluded, int limit)
-{
-    const uint32_t *open = 0;
-    for (const uint32_t &r : rows)
-        if ((r & taken) == 0) {
-            open = &r;
-            break;
-        }
-    int size = __builtin_popcount(taken);
-    if (!open)
-        return size <= limit ? size : limit + 1;
-    if (size >= limit)
-        return limit + 1;
-    int best = limit + 1;
-    uint32_t choices = *open & ~excluded;
-    for (int c = 0; c < 32; c++) {
-        if (!(choices >> c & 1u))
-            continue;
-        best = std::min(best, brute_minimum(rows, taken | 1u << c, excluded, best - 1));
-        excluded |= 1u << c;
-    }
-    return best;
-}
-
 /* Random rows of width columns each (distinct) over cols columns: few
    rows or columns dominate others, so the search has to branch. */
 std::vector<uint32_t> random_rows(int nrows, int cols, int width, Rng &rng)
@@ -129,7 +102,7 @@ void check_bound(void *ctx, const cover_problem *P, double bound)
     c->bounds++;
     uint32_t taken, excluded;
     node_masks(P, &taken, &excluded);
-    int minimum = brute_minimum(local_rows(P), taken, excluded, P->ncols);
+    int minimum = restricted_minimum(local_rows(P), taken, excluded, P->ncols);
     if (cp_ceil_bound(bound) > minimum) {
         if (c->violations++ == 0)
             c->first = "bound " + std::to_string(bound) + " above the minimum " +
@@ -156,7 +129,7 @@ TEST_F(CoveringRelaxation, EveryNodeBoundIsAtMostTheNodesMinimum)
             for (int seed = 1; seed <= 20; seed++) {
                 Rng rng((uint64_t)seed * 6007 + (uint64_t)sh.rows * 37 + (uint64_t)sh.cols);
                 std::vector<uint32_t> rows = random_rows(sh.rows, sh.cols, sh.width, rng);
-                int minimum = brute_minimum(rows, 0, 0, sh.cols);
+                int minimum = restricted_minimum(rows, 0, 0, sh.cols);
                 sparse_matrix *A = matrix_of(rows, sh.cols);
                 matrix_spec layout = contents(A);
                 std::string where = std::to_string(sh.rows) + "x" + std::to_string(sh.cols) +
@@ -213,7 +186,7 @@ TEST_F(CoveringRelaxation, LpBoundFixingAndProbesNeverCutAMinimum)
             ASSERT_NE(R, nullptr);
             /* The root's cuts, valid at every node below. */
             double root = cp_relaxation_cut_root(R, P, cp_lagrangian_bound(P, 50, 2.0, P->ncols, 0));
-            EXPECT_LE(cp_ceil_bound(root), brute_minimum(rows, 0, 0, P->ncols));
+            EXPECT_LE(cp_ceil_bound(root), restricted_minimum(rows, 0, 0, P->ncols));
             cuts += R->ncuts;
             for (int trial = 0; trial < 10; trial++) {
                 for (int j = 0; j < P->ncols; j++) {
@@ -226,7 +199,7 @@ TEST_F(CoveringRelaxation, LpBoundFixingAndProbesNeverCutAMinimum)
                 int feasible = cp_propagate(P);
                 uint32_t taken, excluded;
                 node_masks(P, &taken, &excluded);
-                int minimum = brute_minimum(rows, taken, excluded, P->ncols);
+                int minimum = restricted_minimum(rows, taken, excluded, P->ncols);
                 if (!feasible || minimum > P->ncols) {
                     cp_undo(P, 0);
                     continue;
@@ -248,7 +221,7 @@ TEST_F(CoveringRelaxation, LpBoundFixingAndProbesNeverCutAMinimum)
                     fixed += cp_fix_by_reduced_cost(P, L) > 0;
                     ASSERT_TRUE(cp_propagate(P)) << where;
                     node_masks(P, &taken, &excluded);
-                    EXPECT_EQ(brute_minimum(rows, taken, excluded, P->ncols), minimum)
+                    EXPECT_EQ(restricted_minimum(rows, taken, excluded, P->ncols), minimum)
                         << where << " incumbent " << incumbent << " (reduced costs)";
                     if (solved && P->uncovered > 0) {
                         L = cp_relaxation_bound(R, P, L, &solved);
@@ -266,7 +239,7 @@ TEST_F(CoveringRelaxation, LpBoundFixingAndProbesNeverCutAMinimum)
                             int still = cp_propagate(P);
                             node_masks(P, &taken, &excluded);
                             EXPECT_TRUE(still) << where;
-                            EXPECT_EQ(brute_minimum(rows, taken, excluded, P->ncols), minimum)
+                            EXPECT_EQ(restricted_minimum(rows, taken, excluded, P->ncols), minimum)
                                 << where << " incumbent " << incumbent << " (probe)";
                         }
                     }
