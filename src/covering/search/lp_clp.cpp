@@ -35,12 +35,14 @@
 
 /* Pivots of the first call of Clp's dual simplex in a solve, between two
    looks at the run's limit; each further call may take twice as many, so
-   that a solve Clp restarts (and re-perturbs) at every call still ends.
+   that a solve Clp restarts (and re-perturbs) at every call still ends,
+   up to MAX_CHUNK: on the largest tables a pivot takes a millisecond or
+   two, and the limit is looked at every few seconds at the most.
    A pivot counts as work like a subgradient step over the same rows and
    columns.  A solve without a limit of its own stops after MAX_PIVOTS per
    row and column (the duals it has then still bound the node). */
 static const int SOLVE_CHUNK = 200;
-static const int MAX_CHUNK = 1 << 20;
+static const int MAX_CHUNK = 3200;
 static const int MAX_PIVOTS = 10;
 /* Models alive at a time: a block's search holds one. */
 static const int MAX_MODELS = 8;

@@ -19,7 +19,11 @@
  * follows, then the large neighbourhood search of neighbourhood.cpp, and
  * the search starts again from the root; while it runs, the neighbourhood
  * search goes on now and then in a copy of the block, and a smaller cover
- * it finds becomes the search's incumbent.
+ * it finds becomes the search's incumbent.  With an LP solver (lp.h) and
+ * a gap still open after the local search, the block's linear relaxation
+ * with its cuts (relaxation.cpp) lifts the root bound, and the nodes whose
+ * Lagrangian bound comes near the cut solve it too, from their parent's
+ * basis, and branch on the column strong branching picks.
  *
  * A node propagates forced columns (an uncovered row with one open column
  * takes it), returns when its taken columns reach the incumbent or cover
@@ -331,11 +335,16 @@ static void solve_block(const sparse_matrix *B, cover_search *cs, sparse_row *re
     int root_steps = P->nrows > ROOT_ITERATIONS ? P->nrows : ROOT_ITERATIONS;
     L = cp_lagrangian_bound(P, root_steps, ROOT_STEP, P->best_cost, ROOT_GREEDY_EVERY);
     cp_greedy(P);
+    /* The LP at every node (the tests' setting) starts at once; otherwise
+       only when the seed and the local search leave a gap: on a table
+       whose Lagrangian bound is already its minimum (sym12_4567), the
+       root LP alone took longer than the whole search. */
     cp_relaxation *relax = 0;
-    if (cs->lp_mode != COVER_LP_OFF && !vel_limit_hit)
-        relax = cp_relaxation_new(P, cs->lp_mode == COVER_LP_EVERY);
-    if (relax && cp_ceil_bound(L) < P->best_cost)
-        L = cp_relaxation_cut_root(relax, P, L);
+    if (cs->lp_mode == COVER_LP_EVERY && !vel_limit_hit) {
+        relax = cp_relaxation_new(P, 1);
+        if (relax && cp_ceil_bound(L) < P->best_cost)
+            L = cp_relaxation_cut_root(relax, P, L);
+    }
     int root = cp_ceil_bound(L);
     if (root < P->best_cost && cs->seed && !vel_limit_hit) {
         if (!cs->seed_asked) {
@@ -347,6 +356,13 @@ static void solve_block(const sparse_matrix *B, cover_search *cs, sparse_row *re
     }
     if (root < P->best_cost)
         cp_local_search(P, LOCAL_STEPS, ROOT_PATIENCE, root);
+    if (cs->lp_mode == COVER_LP_NEAR && root < P->best_cost && !vel_limit_hit) {
+        relax = cp_relaxation_new(P, 0);
+        if (relax) {
+            L = cp_relaxation_cut_root(relax, P, L);
+            root = cp_ceil_bound(L);
+        }
+    }
     if (root > P->best_cost)
         root = P->best_cost;
 
