@@ -117,6 +117,11 @@ static const long HELP_SHARE = 8;
    dominance), and neither runs. */
 static const long GREEDY_WORK = 10000000;
 static const long MAX_ELEMENTS = 100000;
+/* Past LP_MAX_ELEMENTS a block's search does without the LP: on mult6
+   (216 830 elements) the root LP alone was not solved in a minute, and on
+   rand_truth_i12_o3 (52 293) it left the search too few nodes to reach
+   the long walk and the neighbourhood search, whose covers were smaller. */
+static const long LP_MAX_ELEMENTS = 50000;
 
 struct search_run {
     cover_problem *P;
@@ -356,7 +361,8 @@ static void solve_block(const sparse_matrix *B, cover_search *cs, sparse_row *re
     }
     if (root < P->best_cost)
         cp_local_search(P, LOCAL_STEPS, ROOT_PATIENCE, root);
-    if (cs->lp_mode == COVER_LP_NEAR && root < P->best_cost && !vel_limit_hit) {
+    if (cs->lp_mode == COVER_LP_NEAR && root < P->best_cost && !vel_limit_hit &&
+        P->col_start[P->ncols] <= LP_MAX_ELEMENTS) {
         relax = cp_relaxation_new(P, 0);
         if (relax) {
             L = cp_relaxation_cut_root(relax, P, L);
