@@ -119,9 +119,11 @@ static const long GREEDY_WORK = 10000000;
 static const long MAX_ELEMENTS = 100000;
 /* Past LP_MAX_ELEMENTS a block's search does without the LP: on mult6
    (216 830 elements) the root LP alone was not solved in a minute, and on
-   rand_truth_i12_o3 (52 293) it left the search too few nodes to reach
-   the long walk and the neighbourhood search, whose covers were smaller. */
-static const long LP_MAX_ELEMENTS = 50000;
+   rand_truth_i12_o3 (a block of about 50 000) it left the search too few
+   nodes to reach the long walk and the neighbourhood search, whose covers
+   were smaller.  The random 10-input tables it proves have blocks of
+   about 9 000, mult5 of 24 000. */
+static const long LP_MAX_ELEMENTS = 30000;
 
 struct search_run {
     cover_problem *P;
