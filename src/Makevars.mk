@@ -17,7 +17,9 @@ VEL_SOURCES = \
     covering/problem/problem.cpp \
     covering/search/dominated_columns.cpp \
     covering/search/local.cpp \
+    covering/search/lp_clp.cpp \
     covering/search/neighbourhood.cpp \
+    covering/search/relaxation.cpp \
     covering/search/search.cpp \
     cube/columns.cpp \
     cube/contain.cpp \

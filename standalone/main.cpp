@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "../src/covering/search/lp.h"
 #include "../src/entry/entry.h"
 #include "../src/host/host.h"
 #include "../src/run/options.h"
@@ -133,6 +134,9 @@ int main(int argc, char **argv)
     if (argc == 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
         fputs(help_text, stdout);
         print_variables();
+        printf("\nLP solver: %s%s\n", lp_solver_name(),
+               lp_available() ? " (the linear relaxation of exact covering)"
+                              : " (exact covering uses its Lagrangian bounds alone)");
         return 0;
     }
     if (argc == 2 && strcmp(argv[1], "--options") == 0) {

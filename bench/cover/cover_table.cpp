@@ -3,21 +3,28 @@
  * table that the exact modes solve for a PLA file, its size, and one
  * solver run on it.
  *
- *   velmin_cover new FILE [LP [SECS]]
+ *   velmin_cover new FILE [LP [SECS]]   (LP "-": no file)
  *                                the exact search as the exact modes run
- *                                it (greedy start, then the search, with
- *                                the heuristic loop's cover as its seed); LP,
+ *                                it without the LP solver (greedy start,
+ *                                then the search, with the heuristic
+ *                                loop's cover as its seed); LP,
  *                                when given, receives the table as a 0/1
  *                                program in LP format, for other solvers;
  *                                SECS is a time limit on the solve, in
  *                                seconds of elapsed time
+ *   velmin_cover lp FILE [LP [SECS]]
+ *                                the same search with the linear
+ *                                relaxation of the build's LP solver (the
+ *                                exact modes' default when the build has
+ *                                one; "new" is the search without it)
  *   velmin_cover old FILE        the earlier exact search (sm_minimum_cover
  *                                in exact mode)
  *
  * Prints one line of "key value" pairs: rows, cols, elements, essential
  * (primes outside the table), then for the run seconds (processor time of
  * the solve), nodes, root (the lower bound before branching), cover (its
- * size), proven, and peak_bytes (of the solve's allocations).
+ * size), proven, and peak_bytes (of the solve's allocations); for "new"
+ * and "lp" also lp_solves, lp_iterations and lp_probes.
  */
 #include <csetjmp>
 #include <cstdio>
@@ -74,11 +81,13 @@ static int old_root_bound(const sparse_matrix *table)
 
 int main(int argc, char **argv)
 {
-    if (argc < 3 || (strcmp(argv[1], "new") != 0 && strcmp(argv[1], "old") != 0)) {
-        fprintf(stderr, "usage: velmin_cover new FILE [LP [SECS]] | old FILE\n");
+    if (argc < 3 || (strcmp(argv[1], "new") != 0 && strcmp(argv[1], "lp") != 0 &&
+                     strcmp(argv[1], "old") != 0)) {
+        fprintf(stderr, "usage: velmin_cover new|lp FILE [LP [SECS]] | old FILE\n");
         return 2;
     }
-    int use_new = strcmp(argv[1], "new") == 0;
+    int use_lp = strcmp(argv[1], "lp") == 0;
+    int use_new = use_lp || strcmp(argv[1], "new") == 0;
     if (setjmp(ex_buf__) != 0)
         return 1;
     run_defaults(vel_run);
@@ -100,7 +109,7 @@ int main(int argc, char **argv)
     printf("rows %d cols %d elements %ld essential %d", table->row_count, table->col_count,
            elements, E->count);
     fflush(stdout);
-    if (use_new && argc > 3)
+    if (use_new && argc > 3 && strcmp(argv[3], "-") != 0)
         write_lp(table, argv[3]);
 
     vel_alloc_reset_peak();
@@ -115,6 +124,7 @@ int main(int argc, char **argv)
             vel_limit_arm(vel_wall_time() + (int64_t)(atof(argv[4]) * 1e6), 0);
         sparse_row *greedy = sm_greedy_start(table);
         cs.warm = greedy;
+        cs.lp_mode = use_lp ? COVER_LP_NEAR : COVER_LP_OFF;
         exact_seed seed = {pla->on_set, pla->dc_set, pla->off_set_omitted ? 0 : pla->off_set,
                            E, Rp, Rp_pos, table, 0};
         if (seed.R) {
@@ -135,7 +145,11 @@ int main(int argc, char **argv)
     size_t peak = vel_alloc_peak_bytes() - base;
     if (!use_new)
         root = old_root_bound(table);
-    printf(" seconds %.3f nodes %ld root %d cover %d proven %d peak_bytes %zu\n", secs, cs.nodes,
+    printf(" seconds %.3f nodes %ld root %d cover %d proven %d peak_bytes %zu", secs, cs.nodes,
            root, cover->count, cs.proven, peak);
+    if (use_new)
+        printf(" lp_solves %ld lp_iterations %ld lp_probes %ld", cs.lp_solves, cs.lp_iterations,
+               cs.lp_probes);
+    printf("\n");
     return 0;
 }

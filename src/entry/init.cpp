@@ -13,7 +13,9 @@
  */
 #include <climits>
 
+#include "../covering/search/lp.h"
 #include "../host/host.h"
+#include "../host/value.h"
 #include "entry.h"
 
 /* The bits of vel_last_status: 1 when the last call wrote veltemp.out, 2
@@ -27,6 +29,13 @@ static void vel_alloc_outstanding(int *count)
 {
     long n = vel_alloc_count();
     *count = n > INT_MAX ? INT_MAX : (int)n;
+}
+
+/* The LP solver of the build ("Clp 1.17.6", or "none"), which exact
+   covering uses for its linear relaxation. */
+static host_value *vel_lp_solver(const host_value *)
+{
+    return hv_string(lp_solver_name());
 }
 
 /* Through void (*)(void), the generic function type, so that the cast is
@@ -49,6 +58,7 @@ static const host_call_routine call_routines[] = {
     {"vel_run", vel_run_typed},
     {"vel_options", vel_option_table},
     {"vel_messages", vel_last_messages},
+    {"vel_lp_solver", vel_lp_solver},
     {0, 0}};
 
 extern "C" void R_init_velmin(struct _DllInfo *dll)

@@ -50,6 +50,7 @@
 
 #include "../covering/matrix/matrix.h"
 #include "../covering/mincov/mincov.h"
+#include "../covering/search/lp.h"
 #include "../cube/cube.h"
 #include "../exact/exact.h"
 #include "../heuristic/heuristic.h"
@@ -73,6 +74,7 @@ static void vel_reset_state(void)
 {
     sf_forget();
     sm_forget();
+    lp_forget();
     cube_forget();
     complement_forget();
     run_forget();

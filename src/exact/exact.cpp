@@ -141,6 +141,9 @@ sparse_row *exact_solve_table(const sparse_matrix *table, int heuristic, const s
         cs.seed = exact_seed_cover;
         cs.seed_ctx = seed;
     }
+    cs.lp_mode = vel_run->no_lp                ? COVER_LP_OFF
+                 : vel_run->test_lp_every_node ? COVER_LP_EVERY
+                                               : COVER_LP_NEAR;
     sparse_row *cover = sm_exact_cover(table, &cs);
     if (greedy)
         sm_row_free(greedy);

@@ -81,6 +81,12 @@ enum option_kind { OPT_SWITCH, OPT_CLEAR, OPT_SECONDS, OPT_COUNT };
     X(empty_function, OPT_SWITCH, int, 0, 0, 0, "VEL_EMPTY_FUNCTION",                              \
       "a file with its sizes but no cube line reads as lines that give no point would: the "       \
       "function 0 when it gives the ON-set (instead of being refused)")                            \
+    X(no_lp, OPT_SWITCH, int, 0, 0, 0, "VEL_NO_LP",                                                \
+      "exact covering without the linear relaxation of the LP solver (the Lagrangian bounds "      \
+      "alone), as in a build without one")                                                         \
+    X(test_lp_every_node, OPT_SWITCH, int, 0, 0, 0, "VEL_TEST_LP_EVERY_NODE",                      \
+      "for the tests: exact covering solves the linear relaxation at every search node and "       \
+      "probes both branches of every branching (no effect without an LP solver)")                  \
     X(derived_bound, OPT_COUNT, long, 0, 1, 2147483647, "VEL_TEST_DERIVED_BOUND",                  \
       "for the tests: the bound, in cubes, on a set the reader derives (unset: 50 per cube of "    \
       "the sets it comes from, at least 100000)")                                                  \

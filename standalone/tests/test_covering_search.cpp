@@ -26,37 +26,6 @@ class CoveringSearch : public CoveringTest
 {
 };
 
-/* Minimum number of columns covering every row (bit masks over at most 32
-   columns) that contains every column of taken and none of excluded;
-   limit + 1 when there is none of at most limit.  Branches on the columns
-   of the first uncovered row: a plain enumeration, independent of the
-   solver. */
-int restricted_minimum(const std::vector<uint32_t> &rows, uint32_t taken, uint32_t excluded,
-                       int limit)
-{
-    const uint32_t *open = 0;
-    for (const uint32_t &r : rows)
-        if ((r & taken) == 0) {
-            open = &r;
-            break;
-        }
-    int size = __builtin_popcount(taken);
-    if (!open)
-        return size <= limit ? size : limit + 1;
-    if (size >= limit)
-        return limit + 1;
-    int best = limit + 1;
-    uint32_t choices = *open & ~excluded;
-    for (int c = 0; c < 32; c++) {
-        if (!(choices >> c & 1u))
-            continue;
-        int got = restricted_minimum(rows, taken | 1u << c, excluded, best - 1);
-        best = std::min(best, got);
-        excluded |= 1u << c; /* later choices need not take c */
-    }
-    return best;
-}
-
 /* A random matrix of the given shape: blocks side by side over disjoint
    columns, dominated rows (a copy of a row with one more column) and
    dominated columns (a column with some of another's rows). */

@@ -22,6 +22,7 @@
 #include <set>
 #include <string>
 
+#include "../../src/covering/search/lp.h"
 #include "../../src/entry/entry.h"
 #include "../../src/host/host.h"
 
@@ -209,6 +210,35 @@ TEST_F(HostInterrupt, InterruptedRunUnwindsAndTheNextRunIsUnaffected)
         EXPECT_EQ(read_file("veltemp.out"), fresh);
         EXPECT_EQ(vel_alloc_count(), 0);
     }
+}
+
+/* With the linear relaxation solved at every node of exact covering, the
+   interrupt lands in the middle of an LP solve (the delays are swept
+   until one does): the run unwinds as any interrupted run, frees the LP
+   model the unwinding finds, and leaves no block. */
+TEST_F(HostInterrupt, InterruptInAnLpSolveFreesTheModel)
+{
+    if (!lp_available())
+        GTEST_SKIP() << "no LP solver in this build";
+    setenv("VEL_EXACT_COVER", "1", 1);
+    setenv("VEL_TEST_LP_EVERY_NODE", "1", 1);
+    long before = lp_unwound_in_solve();
+    for (long usec = 150000; usec < 3000000 && lp_unwound_in_solve() == before; usec += 50000) {
+        std::string console;
+        {
+            InterruptTimer timer(usec);
+            console = run("qm", medium_);
+        }
+        EXPECT_EQ(console, "velmin: interrupted\nCall to velmin finished with errors.\n")
+            << usec << " us";
+        EXPECT_EQ(vel_alloc_count(), 0) << usec << " us";
+        EXPECT_EQ(lp_live_models(), 0) << usec << " us";
+    }
+    unsetenv("VEL_TEST_LP_EVERY_NODE");
+    unsetenv("VEL_EXACT_COVER");
+    EXPECT_GT(lp_unwound_in_solve(), before) << "no interrupt landed in an LP solve";
+    EXPECT_EQ(run("qm", small_), "");
+    EXPECT_EQ(vel_alloc_count(), 0);
 }
 
 /* The reader looks for interrupts too: a file of 64 MB of blanks before

@@ -47,4 +47,61 @@ int cp_neighbourhood_search(cover_problem *P, long node_budget, int target,
                             cp_subtree_search search, void *ctx,
                             cp_neighbourhood_cursor *cursor);
 
+/* ---- relaxation.cpp ---------------------------------------------------- */
+
+struct lp_model;
+
+/* The linear relaxation of a block's search: the model, when to solve it,
+   the pseudo-costs of strong branching and what it has done. */
+struct cp_relaxation {
+    lp_model *lp;
+    int every_node; /* solve it at every node and probe every branching */
+    /* Per column: the bound gained per unit of change, summed, and the
+       number of observations, for taking (up) and excluding (down). */
+    double *gain_up, *gain_down;
+    int *seen_up, *seen_down;
+    /* Scratch: the node's column values, the candidates, a basis. */
+    double *x;
+    int *candidates;
+    double *estimate;
+    unsigned char *basis;
+    double *reduced; /* per column, of the bound under the LP's duals */
+    /* The cuts added to the LP at the root, rows of the model after the
+       problem's own: columns cut_cols[cut_start[k] ..] with coefficients
+       cut_coef, right-hand side cut_rhs[k]. */
+    int ncuts;
+    int *cut_start, *cut_cols, *cut_coef, *cut_rhs;
+    long probes, roundings, lp_nodes;
+    long stopped; /* solves the run's limit stopped */
+};
+
+/* The relaxation of P (null when the build has no LP library); every_node
+   as above. */
+cp_relaxation *cp_relaxation_new(cover_problem *P, int every_node);
+void cp_relaxation_free(cp_relaxation *R);
+/* Whether the node with Lagrangian bound L gets its LP solved: at the
+   root, at every node under every_node, and where L comes within a
+   margin of the incumbent's cut. */
+int cp_relaxation_wanted(const cp_relaxation *R, const cover_problem *P, double L, int root);
+/* At the root (no column fixed): rounds of cuts that the LP solution
+   violates, each added to the model and the LP solved again, until they
+   stop lifting the bound; returns the bound, at least L, with the
+   multipliers and reduced costs as cp_relaxation_bound leaves them. */
+double cp_relaxation_cut_root(cp_relaxation *R, cover_problem *P, double L);
+/* Solve the node's LP and make its row duals the multipliers when they
+   bound better than L (the Lagrangian bound of the duals, the cuts' among
+   them, recomputed exactly); the LP's solution, rounded
+   up and completed, may become the incumbent.  Returns the node's bound,
+   at least L; *solved is 1 when the LP was solved to optimality (the
+   column values are then the node's, for cp_relaxation_branch). */
+double cp_relaxation_bound(cp_relaxation *R, cover_problem *P, double L, int *solved);
+/* Strong branching on the node just solved (bound L): the free columns of
+   fractional value, ranked by their pseudo-costs, the unreliable ones
+   probed, each side by a few dual pivots.  Returns 1 with the column to
+   branch on in *pick; 2 when a probe found a side that cannot beat the
+   incumbent and the column was fixed the other way (the node changed);
+   0 when both sides of some column are cut off (the node is done);
+   -1 when no column is fractional (branch as without the LP). */
+int cp_relaxation_branch(cp_relaxation *R, cover_problem *P, double L, int *pick);
+
 #endif

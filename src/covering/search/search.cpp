@@ -19,7 +19,11 @@
  * follows, then the large neighbourhood search of neighbourhood.cpp, and
  * the search starts again from the root; while it runs, the neighbourhood
  * search goes on now and then in a copy of the block, and a smaller cover
- * it finds becomes the search's incumbent.
+ * it finds becomes the search's incumbent.  With an LP solver (lp.h) and
+ * a gap still open after the local search, the block's linear relaxation
+ * with its cuts (relaxation.cpp) lifts the root bound, and the nodes whose
+ * Lagrangian bound comes near the cut solve it too, from their parent's
+ * basis, and branch on the column strong branching picks.
  *
  * A node propagates forced columns (an uncovered row with one open column
  * takes it), returns when its taken columns reach the incumbent or cover
@@ -62,6 +66,7 @@
 #include "../../host/host.h"
 #include "../mincov/mincov.h"
 #include "internal.h"
+#include "lp.h"
 
 /* Subgradient steps at the root of a block, and at every other node; a
    node whose fixing by reduced costs changed it goes on from multipliers
@@ -74,6 +79,9 @@
    factor has decayed). */
 static const int ROOT_ITERATIONS = 1000;
 static const int NODE_ITERATIONS = 200, REFIX_ITERATIONS = 60;
+/* With the LP solved near the cut, a node's subgradient steps need only
+   tell how near it is: they start from the duals of an LP close by. */
+static const int LP_NODE_ITERATIONS = 30;
 /* The initial step factor at the root and at other nodes (which start
    from multipliers already near their best). */
 static const double ROOT_STEP = 2.0, NODE_STEP = 0.5;
@@ -109,6 +117,13 @@ static const long HELP_SHARE = 8;
    dominance), and neither runs. */
 static const long GREEDY_WORK = 10000000;
 static const long MAX_ELEMENTS = 100000;
+/* Past LP_MAX_ELEMENTS a block's search does without the LP: on mult6
+   (216 830 elements) the root LP alone was not solved in a minute, and on
+   rand_truth_i12_o3 (a block of about 50 000) it left the search too few
+   nodes to reach the long walk and the neighbourhood search, whose covers
+   were smaller.  The random 10-input tables it proves have blocks of
+   about 9 000, mult5 of 24 000. */
+static const long LP_MAX_ELEMENTS = 30000;
 
 struct search_run {
     cover_problem *P;
@@ -124,6 +139,12 @@ struct search_run {
     cp_neighbourhood_cursor cursor;
     cover_problem *helper;
     long next_help;
+    /* The block's linear relaxation (null: the Lagrangian bounds alone),
+       and the bytes of the bases its frames hold. */
+    cp_relaxation *relax;
+    size_t basis_bytes;
+    void (*on_bound)(void *ctx, const cover_problem *P, double bound);
+    void *bound_ctx;
 };
 
 /* A run of the search on P with nothing done yet. */
@@ -139,12 +160,15 @@ static void help_incumbent(search_run *S);
 
 /* Reduce and bound the current node.  Returns 1 with the node's bound in
    *L when it must be branched on, 0 when it is done (no cover below the
-   incumbent, or its cover recorded). */
-static int settle_node(search_run *S, double *L)
+   incumbent, or its cover recorded).  *pick is the column strong
+   branching chose, or -1; *solved is 1 when the node's LP was solved. */
+static int settle_node(search_run *S, double *L, int *pick, int *solved)
 {
     cover_problem *P = S->P;
-    int iterations = NODE_ITERATIONS;
+    int iterations = S->relax ? LP_NODE_ITERATIONS : NODE_ITERATIONS;
+    *pick = -1;
     for (;;) {
+        *solved = 0;
         if (!cp_propagate(P) || P->taken >= P->best_cost)
             return 0;
         if (P->uncovered == 0) {
@@ -156,13 +180,30 @@ static int settle_node(search_run *S, double *L)
         if (P->taken + cp_disjoint_rows(P) >= P->best_cost)
             return 0;
         *L = cp_lagrangian_bound(P, iterations, NODE_STEP, P->best_cost, 0);
-        iterations = REFIX_ITERATIONS;
+        if (S->on_bound)
+            S->on_bound(S->bound_ctx, P, *L);
+        iterations = S->relax ? LP_NODE_ITERATIONS : REFIX_ITERATIONS;
         if (cp_ceil_bound(*L) >= P->best_cost)
             return 0;
         if (S->nodes % 16 == 1 && cp_greedy(P) && cp_ceil_bound(*L) >= P->best_cost)
             return 0;
-        if (cp_fix_by_reduced_cost(P, *L) == 0)
+        if (S->relax && cp_relaxation_wanted(S->relax, P, *L, S->nodes == 1)) {
+            *L = cp_relaxation_bound(S->relax, P, *L, solved);
+            if (S->on_bound)
+                S->on_bound(S->bound_ctx, P, *L);
+            if (cp_ceil_bound(*L) >= P->best_cost)
+                return 0;
+        }
+        if (cp_fix_by_reduced_cost(P, *L) > 0)
+            continue;
+        if (!*solved || vel_limit_hit)
             return 1;
+        int branch = cp_relaxation_branch(S->relax, P, *L, pick);
+        if (branch == 0)
+            return 0;
+        if (branch != 2)
+            return 1;
+        *pick = -1;
     }
 }
 
@@ -180,10 +221,29 @@ static int branching_column(const cover_problem *P)
     return pick;
 }
 
+/* The bytes of LP bases the frames on the search's path may hold; past
+   them a frame keeps none, and its exclusion branch starts from the basis
+   the model was left with. */
+static const size_t BASIS_BYTES = (size_t)64 << 20;
+
+/* A copy of the model's basis for the frame, or null past BASIS_BYTES. */
+static unsigned char *save_basis(search_run *S, size_t *size)
+{
+    *size = (size_t)lp_basis_size(S->relax->lp);
+    if (S->basis_bytes + *size > BASIS_BYTES)
+        return 0;
+    unsigned char *basis = VEL_ALLOC(unsigned char, *size + 1);
+    S->basis_bytes += *size;
+    lp_save_basis(S->relax->lp, basis);
+    return basis;
+}
+
 static void search(search_run *S)
 {
     cover_problem *P = S->P;
     int mark = P->trail_len;
+    unsigned char *basis = 0;
+    size_t basis_size = 0;
     for (;;) {
         S->nodes++;
         vel_check_interrupt_work(P->nrows / 8 + 1);
@@ -198,16 +258,29 @@ static void search(search_run *S)
         if (S->helper && S->nodes >= S->next_help)
             help_incumbent(S);
         double L;
-        if (!settle_node(S, &L))
+        int pick, solved;
+        if (!settle_node(S, &L, &pick, &solved))
             break;
-        int pick = branching_column(P);
+        if (pick < 0)
+            pick = branching_column(P);
+        /* The exclusion branch is solved from this node's basis. */
+        if (solved && !basis)
+            basis = save_basis(S, &basis_size);
+        else if (solved)
+            lp_save_basis(S->relax->lp, basis);
         int before = P->trail_len;
         cp_take(P, pick);
         search(S);
         cp_undo(P, before);
         if (S->stopped || S->capped || P->best_cost <= cp_ceil_bound(L))
             break;
+        if (solved && basis)
+            lp_load_basis(S->relax->lp, basis);
         cp_exclude(P, pick);
+    }
+    if (basis) {
+        vel_free(basis);
+        S->basis_bytes -= basis_size;
     }
     cp_undo(P, mark);
 }
@@ -269,6 +342,16 @@ static void solve_block(const sparse_matrix *B, cover_search *cs, sparse_row *re
     int root_steps = P->nrows > ROOT_ITERATIONS ? P->nrows : ROOT_ITERATIONS;
     L = cp_lagrangian_bound(P, root_steps, ROOT_STEP, P->best_cost, ROOT_GREEDY_EVERY);
     cp_greedy(P);
+    /* The LP at every node (the tests' setting) starts at once; otherwise
+       only when the seed and the local search leave a gap: on a table
+       whose Lagrangian bound is already its minimum (sym12_4567), the
+       root LP alone took longer than the whole search. */
+    cp_relaxation *relax = 0;
+    if (cs->lp_mode == COVER_LP_EVERY && !vel_limit_hit) {
+        relax = cp_relaxation_new(P, 1);
+        if (relax && cp_ceil_bound(L) < P->best_cost)
+            L = cp_relaxation_cut_root(relax, P, L);
+    }
     int root = cp_ceil_bound(L);
     if (root < P->best_cost && cs->seed && !vel_limit_hit) {
         if (!cs->seed_asked) {
@@ -280,11 +363,22 @@ static void solve_block(const sparse_matrix *B, cover_search *cs, sparse_row *re
     }
     if (root < P->best_cost)
         cp_local_search(P, LOCAL_STEPS, ROOT_PATIENCE, root);
+    if (cs->lp_mode == COVER_LP_NEAR && root < P->best_cost && !vel_limit_hit &&
+        P->col_start[P->ncols] <= LP_MAX_ELEMENTS) {
+        relax = cp_relaxation_new(P, 0);
+        if (relax) {
+            L = cp_relaxation_cut_root(relax, P, L);
+            root = cp_ceil_bound(L);
+        }
+    }
     if (root > P->best_cost)
         root = P->best_cost;
 
     search_run S = new_run(P, EARLY_NODES);
     S.root = root;
+    S.relax = relax;
+    S.on_bound = cs->on_bound;
+    S.bound_ctx = cs->bound_ctx;
     if (root < P->best_cost) {
         double *root_u = VEL_ALLOC(double, P->nrows + 1);
         for (int i = 0; i < P->nrows; i++)
@@ -320,6 +414,14 @@ static void solve_block(const sparse_matrix *B, cover_search *cs, sparse_row *re
         cs->lower_bound += P->best_cost;
     }
     cs->root_bound += root;
+    if (relax) {
+        cs->lp_solves += lp_solves(relax->lp);
+        cs->lp_iterations += lp_iterations(relax->lp);
+        cs->lp_probes += relax->probes;
+        cs->lp_stopped += relax->stopped;
+        cs->lp_cuts += relax->ncuts;
+        cp_relaxation_free(relax);
+    }
     for (int j = 0; j < P->ncols; j++)
         if (P->best[j])
             sm_row_insert(result, P->col_number[j]);
@@ -359,6 +461,7 @@ sparse_row *sm_exact_cover(const sparse_matrix *A, cover_search *cs)
     cs->lower_bound = cs->root_bound = 0;
     cs->nodes = 0;
     cs->stopped = 0;
+    cs->lp_solves = cs->lp_iterations = cs->lp_probes = cs->lp_stopped = cs->lp_cuts = 0;
     if (A->row_count <= 0)
         return sm_row_alloc();
 

@@ -17,6 +17,8 @@
 
 #include "../matrix/matrix.h"
 
+struct cover_problem;
+
 /* An exact solve's settings (in) and what it found out (out). */
 struct cover_search {
     const sparse_row *warm; /* in: a cover of the matrix to start from, or null */
@@ -33,7 +35,23 @@ struct cover_search {
     void *seed_ctx;
     sparse_row *seed_cover; /* the seed once asked for (the search's own) */
     int seed_asked;
+    /* in: the linear relaxation, when the build has an LP library (lp.h):
+       COVER_LP_OFF, the Lagrangian bounds alone; COVER_LP_NEAR, the LP
+       at the root and near the cut, with strong branching; COVER_LP_EVERY,
+       at every node, with a probe at every branching (for the tests). */
+    int lp_mode;
+    long lp_solves;     /* out: LP solves, probes included */
+    long lp_iterations; /* out: their pivots */
+    long lp_probes;     /* out: strong branching probes */
+    long lp_stopped;    /* out: LP solves the run's limit stopped in the middle */
+    long lp_cuts;       /* out: cuts added to the LP at the roots */
+    /* in, for the tests: called with every bound a node of a block's
+       search computes (the node's state is P's), or null. */
+    void (*on_bound)(void *ctx, const cover_problem *P, double bound);
+    void *bound_ctx;
 };
+
+enum { COVER_LP_OFF = 0, COVER_LP_NEAR = 1, COVER_LP_EVERY = 2 };
 
 /* A minimum cover of A by branch and bound with Lagrangian
    bounds (see search.cpp), as a new standalone row of column numbers; A
