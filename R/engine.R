@@ -321,14 +321,13 @@ input_cells <- function(parts, nbin, sizes) {
 
 # The proof of every solution as the cost columns `proven` and
 # `lower_bound`: TRUE and the cubes for a proven minimum, FALSE and the
-# bound for the best found, NA where no search was made.
-run_proof_columns <- function(run) {
+# bound for the best found, NA where no search was made; with `limited`
+# (the run's limit cut it short) FALSE there too.
+run_proof_columns <- function(run, limited) {
   proof <- vapply(run$solutions, function(s) s$proof, 1L)
   cubes <- vapply(run$solutions, function(s) s$cubes, 1L)
   bound <- vapply(run$solutions, function(s) s$lower_bound, 1L)
-  # An answer a limit cut short is not proven, whether or not a search
-  # was made.
-  unsought <- if (is.null(run_limit(run))) NA else FALSE
+  unsought <- if (limited) FALSE else NA
   data.frame(proven = ifelse(proof < 0L, unsought, proof == 1L),
              lower_bound = ifelse(proof < 0L, NA_integer_, ifelse(proof == 1L, cubes, bound)))
 }

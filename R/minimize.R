@@ -231,10 +231,11 @@ minimize <- function(x, mode = c("velmin", "primes", "qm", "multi-full", "multi-
   }
   if (verbose) report_call_time(started, run$seconds)
   res <- new_velmin_result(mode, solutions, function_read, run$console, form)
-  res$cost <- cbind(res$cost, run_proof_columns(run))
+  limit <- run_limit(run)
+  res$cost <- cbind(res$cost, run_proof_columns(run, limited = !is.null(limit)))
   if (mode == "all-min") res[c("complete", "count")] <- run_listing(run)
   res$stats <- run_stats(run, times = verbose)
-  res$limit <- run_limit(run)
+  res$limit <- limit
   res
 }
 
