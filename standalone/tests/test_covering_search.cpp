@@ -589,3 +589,104 @@ TEST_F(CoveringSearch, NeighbourhoodSearchKeepsACoverAndLeavesTheNode)
         }
     EXPECT_GT(reached, cases * 9 / 10);
 }
+
+namespace
+{
+/* The subtree search handed to the LP solution's neighbourhood: records
+   the node's taken and excluded columns and finds its best cover below
+   the incumbent by enumeration. */
+struct agreement_probe {
+    const std::vector<uint32_t> *rows;
+    std::vector<uint32_t> bit;
+    int calls;
+    uint32_t taken, excluded;
+};
+
+long agreement_subtree(cover_problem *Q, long, void *ctx)
+{
+    agreement_probe *probe = (agreement_probe *)ctx;
+    probe->calls++;
+    probe->taken = probe->excluded = 0;
+    state_masks(Q, probe->bit, &probe->taken, &probe->excluded);
+    uint32_t cover;
+    if (restricted_cover(*probe->rows, probe->taken, probe->excluded, Q->best_cost - 1, &cover)) {
+        for (int j = 0; j < Q->ncols; j++)
+            Q->best[j] = (cover & probe->bit[j]) != 0;
+        Q->best_cost = __builtin_popcount(cover);
+    }
+    return 1;
+}
+} // namespace
+
+/* The neighbourhood of an LP solution: the node handed to the search
+   takes exactly the incumbent's columns the solution holds at 1 and
+   excludes exactly the others it holds at 0; the incumbent ends as the
+   better of itself and that node's minimum, always a cover; the copy it
+   works in is left at its root. */
+TEST_F(CoveringSearch, AgreementSearchFixesWhereLpAndIncumbentAgree)
+{
+    int improved_cases = 0;
+    for (const shape &sh : shapes)
+        for (int seed = 1; seed <= 6; seed++) {
+            std::string where = std::to_string(sh.rows) + "x" + std::to_string(sh.cols) +
+                                " seed " + std::to_string(seed);
+            Rng rng((uint64_t)seed * 104729 + (uint64_t)sh.rows * 31 + (uint64_t)sh.cols);
+            std::vector<uint32_t> rows = random_rows(sh, rng);
+            sparse_matrix *A = matrix_of(rows, sh.cols);
+            matrix_spec layout = contents(A);
+            cover_problem *P = cp_build(A), *Q = cp_build(A);
+            agreement_probe probe = {&rows, column_bits(P), 0, 0, 0};
+            /* The incumbent: a cover of every column, less some that the
+               rest still covers. */
+            incumbent_of_every_column(P);
+            for (int j = 0; j < P->ncols; j++) {
+                if (rng.below(3) == 0)
+                    continue;
+                P->best[j] = 0;
+                uint32_t held = 0;
+                for (int k = 0; k < P->ncols; k++)
+                    if (P->best[k])
+                        held |= probe.bit[k];
+                bool still = true;
+                for (uint32_t r : rows)
+                    still = still && (r & held) != 0;
+                if (!still)
+                    P->best[j] = 1;
+            }
+            P->best_cost = (int)incumbent_columns(P).size();
+            uint32_t incumbent = 0, at_one = 0, at_zero = 0;
+            std::vector<double> x(P->ncols);
+            static const double values[] = {0.0, 1e-9, 0.25, 0.5, 1.0 - 1e-9, 1.0};
+            for (int j = 0; j < P->ncols; j++) {
+                x[j] = values[rng.below(6)];
+                if (P->best[j])
+                    incumbent |= probe.bit[j];
+                if (x[j] > 0.999)
+                    at_one |= probe.bit[j];
+                if (x[j] < 0.001)
+                    at_zero |= probe.bit[j];
+            }
+            int before = P->best_cost;
+            int expected = std::min(
+                before, restricted_minimum(rows, incumbent & at_one, ~incumbent & at_zero, before));
+
+            int improved = cp_agreement_search(Q, P, x.data(), 100, agreement_subtree, &probe);
+            EXPECT_EQ(probe.calls, 1) << where;
+            EXPECT_EQ(probe.taken, incumbent & at_one) << where;
+            EXPECT_EQ(probe.excluded, ~incumbent & at_zero & ((1u << sh.cols) - 1)) << where;
+            EXPECT_EQ(P->best_cost, expected) << where;
+            EXPECT_EQ(improved, expected < before) << where;
+            ints got = incumbent_columns(P);
+            EXPECT_EQ((int)got.size(), P->best_cost) << where;
+            EXPECT_TRUE(covers(layout, got)) << where;
+            EXPECT_EQ(Q->trail_len, 0) << where;
+            EXPECT_EQ(Q->uncovered, Q->nrows) << where;
+            for (int j = 0; j < Q->ncols; j++)
+                EXPECT_EQ(Q->col_state[j], COL_FREE) << where;
+            improved_cases += improved;
+            cp_free(Q);
+            cp_free(P);
+            sm_free(A);
+        }
+    EXPECT_GT(improved_cases, 0);
+}

@@ -46,6 +46,14 @@ struct cp_neighbourhood_cursor {
 int cp_neighbourhood_search(cover_problem *P, long node_budget, int target,
                             cp_subtree_search search, void *ctx,
                             cp_neighbourhood_cursor *cursor);
+/* The neighbourhood of an LP solution x of P's node: in Q, a copy of P's
+   block with no column fixed, take the free columns that x and P's
+   incumbent both hold (x near 1), exclude those neither holds (x near 0),
+   and let search (with ctx) look for a smaller cover among the rest
+   within node_budget nodes.  Q's incumbent and multipliers start as P's;
+   Q's node is left as it was.  Returns 1 when P's incumbent improved. */
+int cp_agreement_search(cover_problem *Q, cover_problem *P, const double *x, long node_budget,
+                        cp_subtree_search search, void *ctx);
 
 /* ---- relaxation.cpp ---------------------------------------------------- */
 

@@ -23,7 +23,11 @@
  * a gap still open after the local search, the block's linear relaxation
  * with its cuts (relaxation.cpp) lifts the root bound, and the nodes whose
  * Lagrangian bound comes near the cut solve it too, from their parent's
- * basis, and branch on the column strong branching picks.
+ * basis, and branch on the column strong branching picks.  Now and then
+ * such a node's LP solution also draws a neighbourhood for a better
+ * cover (neighbourhood.cpp): where it agrees with the incumbent the
+ * columns are fixed, and a short search in a copy of the block looks
+ * among the rest.
  *
  * A node propagates forced columns (an uncovered row with one open column
  * takes it), returns when its taken columns reach the incumbent or cover
@@ -124,9 +128,22 @@ static const long MAX_ELEMENTS = 100000;
    were smaller.  The random 10-input tables it proves have blocks of
    about 9 000, mult5 of 24 000. */
 static const long LP_MAX_ELEMENTS = 30000;
+/* The neighbourhood of an LP solution: the nodes its search may visit,
+   the LP nodes between two of them, and the subgradient steps at its
+   nodes (at first and after fixing by reduced costs).  With them, three
+   random 10-input tables whose minimum the search had not found in 300 s
+   found it and were proven in 2 to 4 minutes; 200 nodes at every LP node
+   found none of them, and neighbourhoods that grew rarer after each that
+   found nothing missed one.  With the search's own 200 steps a node,
+   nine tenths of the time went to those steps. */
+static const long AGREEMENT_NODES = 1000;
+static const long AGREEMENT_EVERY = 16;
+static const int AGREEMENT_ITERATIONS = 30, AGREEMENT_REFIX_ITERATIONS = 10;
 
 struct search_run {
     cover_problem *P;
+    /* Subgradient steps at a node, and after fixing by reduced costs. */
+    int node_iterations, refix_iterations;
     long nodes;
     long node_limit; /* 0: none */
     int stopped;     /* at the run's limit */
@@ -143,6 +160,12 @@ struct search_run {
        and the bytes of the bases its frames hold. */
     cp_relaxation *relax;
     size_t basis_bytes;
+    /* With the relaxation: a copy of the block at its root for the
+       neighbourhoods of the LP's solutions (the neighbourhood search's
+       copy too, once it runs), and the LP node at which the next one
+       runs. */
+    cover_problem *lp_copy;
+    long next_agreement;
     void (*on_bound)(void *ctx, const cover_problem *P, double bound);
     void *bound_ctx;
 };
@@ -152,11 +175,14 @@ static search_run new_run(cover_problem *P, long node_limit)
 {
     search_run S = {};
     S.P = P;
+    S.node_iterations = NODE_ITERATIONS;
+    S.refix_iterations = REFIX_ITERATIONS;
     S.node_limit = node_limit;
     return S;
 }
 
 static void help_incumbent(search_run *S);
+static void search_agreement(search_run *S);
 
 /* Reduce and bound the current node.  Returns 1 with the node's bound in
    *L when it must be branched on, 0 when it is done (no cover below the
@@ -165,7 +191,7 @@ static void help_incumbent(search_run *S);
 static int settle_node(search_run *S, double *L, int *pick, int *solved)
 {
     cover_problem *P = S->P;
-    int iterations = S->relax ? LP_NODE_ITERATIONS : NODE_ITERATIONS;
+    int iterations = S->relax ? LP_NODE_ITERATIONS : S->node_iterations;
     *pick = -1;
     for (;;) {
         *solved = 0;
@@ -182,13 +208,16 @@ static int settle_node(search_run *S, double *L, int *pick, int *solved)
         *L = cp_lagrangian_bound(P, iterations, NODE_STEP, P->best_cost, 0);
         if (S->on_bound)
             S->on_bound(S->bound_ctx, P, *L);
-        iterations = S->relax ? LP_NODE_ITERATIONS : REFIX_ITERATIONS;
+        iterations = S->relax ? LP_NODE_ITERATIONS : S->refix_iterations;
         if (cp_ceil_bound(*L) >= P->best_cost)
             return 0;
         if (S->nodes % 16 == 1 && cp_greedy(P) && cp_ceil_bound(*L) >= P->best_cost)
             return 0;
         if (S->relax && cp_relaxation_wanted(S->relax, P, *L, S->nodes == 1)) {
             *L = cp_relaxation_bound(S->relax, P, *L, solved);
+            if (*solved && S->lp_copy && S->relax->lp_nodes >= S->next_agreement &&
+                cp_ceil_bound(*L) < P->best_cost)
+                search_agreement(S);
             if (S->on_bound)
                 S->on_bound(S->bound_ctx, P, *L);
             if (cp_ceil_bound(*L) >= P->best_cost)
@@ -296,6 +325,21 @@ static long search_subtree(cover_problem *P, long node_limit, void *ctx)
     return R.nodes;
 }
 
+/* The search of an LP solution's neighbourhood: as search_subtree, with
+   fewer subgradient steps a node (a node's bound there only has to keep
+   the search within the neighbourhood's better covers, and most of the
+   time went to those steps). */
+static long search_agreement_subtree(cover_problem *P, long node_limit, void *ctx)
+{
+    search_run *S = (search_run *)ctx;
+    search_run R = new_run(P, node_limit);
+    R.node_iterations = AGREEMENT_ITERATIONS;
+    R.refix_iterations = AGREEMENT_REFIX_ITERATIONS;
+    search(&R);
+    S->extra_nodes += R.nodes;
+    return R.nodes;
+}
+
 /* The neighbourhood search in the middle of a block's search: it works in
    the copy of the block, whose node stays at the root, from the
    incumbent, and hands back a smaller cover it finds. */
@@ -313,6 +357,14 @@ static void help_incumbent(search_run *S)
             P->best[j] = Q->best[j];
         P->best_cost = Q->best_cost;
     }
+}
+
+/* The neighbourhood of the node's LP solution (neighbourhood.cpp), in the
+   block's copy, every AGREEMENT_EVERY nodes whose LP is solved. */
+static void search_agreement(search_run *S)
+{
+    cp_agreement_search(S->lp_copy, S->P, S->relax->x, AGREEMENT_NODES, search_agreement_subtree, S);
+    S->next_agreement = S->relax->lp_nodes + AGREEMENT_EVERY;
 }
 
 /* Complete the columns of cover (the caller's numbers) that are in P into
@@ -380,6 +432,8 @@ static void solve_block(const sparse_matrix *B, cover_search *cs, sparse_row *re
     S.on_bound = cs->on_bound;
     S.bound_ctx = cs->bound_ctx;
     if (root < P->best_cost) {
+        if (relax)
+            S.lp_copy = cp_build(B);
         double *root_u = VEL_ALLOC(double, P->nrows + 1);
         for (int i = 0; i < P->nrows; i++)
             root_u[i] = P->u[i];
@@ -394,17 +448,20 @@ static void solve_block(const sparse_matrix *B, cover_search *cs, sparse_row *re
             S.node_limit = 0;
             S.capped = 0;
             if (root < P->best_cost) {
-                S.helper = cp_build(B);
+                S.helper = S.lp_copy ? S.lp_copy : cp_build(B);
                 for (int i = 0; i < P->nrows; i++)
                     S.helper->u[i] = root_u[i];
                 S.next_help = FIRST_HELP;
                 search(&S); /* stops at once when the walk met the run's limit */
-                cp_free(S.helper);
+                if (!S.lp_copy)
+                    cp_free(S.helper);
                 S.helper = 0;
             }
         }
         vel_free(root_u);
     }
+    if (S.lp_copy)
+        cp_free(S.lp_copy);
     cs->nodes += S.nodes + S.extra_nodes;
     if (S.stopped) {
         cs->stopped = 1;
