@@ -5,7 +5,8 @@
 # minimum.  Prints Markdown tables (see bench/README.md).
 #
 #   Rscript bench/covering.R [--build DIR] [--nolp-build DIR2] [--quick]
-#                            [--timeout SECS] [--filter REGEX] [--out FILE]
+#                            [--timeout SECS] [--old-timeout SECS]
+#                            [--filter REGEX] [--out FILE]
 #                            [--tables covering,targets,small,velmin]
 #
 # DIR holds the programs velmin and velmin_cover (default build/); DIR2, when
@@ -30,6 +31,9 @@ cover_cli <- file.path(build, "velmin_cover")
 for (p in c(cli, cover_cli)) if (!file.exists(p)) stop("program not found: ", p, " (bench/run builds it)")
 quick <- flag("--quick")
 time_limit <- as.numeric(opt("--timeout", if (quick) "10" else "60"))
+# The earlier exact search (mincov.cpp) has no bound of its own and times
+# out on every table the others find hard: it may get less time.
+old_limit <- as.numeric(opt("--old-timeout", as.character(time_limit)))
 filter <- opt("--filter", "")
 nolp_build <- opt("--nolp-build")
 tables <- strsplit(opt("--tables", "covering,targets,small,velmin"), ",")[[1]]
@@ -71,7 +75,7 @@ solve_cover <- function(which, path, lp = NULL) {
   searching <- which %in% c("new", "lp")
   extra <- if (searching) c(if (is.null(lp)) "-" else shQuote(lp), time_limit)
   out <- run_timed(cover_cli, c(which, shQuote(path), extra),
-                   if (searching) time_limit + 30 else time_limit)
+                   if (searching) time_limit + 30 else old_limit)
   if (is.null(out) || !length(out)) return(NULL)
   res <- parse_pairs(tail(out, 1))
   res$timeout <- isTRUE(attr(out, "timeout")) || is.null(res$seconds)
@@ -121,9 +125,11 @@ paths <- write_functions(c(fns, extra), work)
 if ("covering" %in% tables) {
   emit("## Covering tables: the earlier exact search, the current one, with the LP, and cbc")
   emit("")
-  emit(sprintf("Machine: %s, %d processors; %s; timeout %g s per run.%s",
+  emit(sprintf("Machine: %s, %d processors; %s; timeout %g s per run%s.%s",
                Sys.info()[["nodename"]], parallel::detectCores(), format(Sys.time(), "%Y-%m-%d %H:%M"),
-               time_limit, if (have_cbc) "" else " cbc is not installed (apt-get install coinor-cbc): its columns are skipped."))
+               time_limit,
+               if (old_limit != time_limit) sprintf(" (the earlier search: %g s)", old_limit) else "",
+               if (have_cbc) "" else " cbc is not installed (apt-get install coinor-cbc): its columns are skipped."))
   emit(sprintf("LP solver of the build: %s.", lp_solver))
   emit("")
   md_header(c("function", "rows x cols", "elements", "optimum", "earlier s", "earlier nodes",
