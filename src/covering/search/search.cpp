@@ -216,7 +216,7 @@ static int settle_node(search_run *S, double *L, int *pick, int *solved)
         if (S->relax && cp_relaxation_wanted(S->relax, P, *L, S->nodes == 1)) {
             *L = cp_relaxation_bound(S->relax, P, *L, solved);
             if (*solved && S->lp_copy && S->relax->lp_nodes >= S->next_agreement &&
-                cp_ceil_bound(*L) < P->best_cost)
+                cp_ceil_bound(*L) < P->best_cost && P->best_cost > S->root + 1)
                 search_agreement(S);
             if (S->on_bound)
                 S->on_bound(S->bound_ctx, P, *L);
@@ -360,7 +360,10 @@ static void help_incumbent(search_run *S)
 }
 
 /* The neighbourhood of the node's LP solution (neighbourhood.cpp), in the
-   block's copy, every AGREEMENT_EVERY nodes whose LP is solved. */
+   block's copy, every AGREEMENT_EVERY nodes whose LP is solved, while the
+   incumbent is at least two above the root's bound: one above, a better
+   cover would meet the bound, which the search itself looks for (on the
+   table it proves in 7 s the neighbourhoods took a third of the time). */
 static void search_agreement(search_run *S)
 {
     cp_agreement_search(S->lp_copy, S->P, S->relax->x, AGREEMENT_NODES, search_agreement_subtree, S);
