@@ -314,30 +314,32 @@ static void search(search_run *S)
     cp_undo(P, mark);
 }
 
-/* The search of a neighbourhood's node; ctx is the block's search_run,
-   whose nodes it adds to. */
-static long search_subtree(cover_problem *P, long node_limit, void *ctx)
+/* The search of a neighbourhood's node with the given subgradient steps a
+   node; ctx is the block's search_run, whose nodes it adds to. */
+static long neighbourhood_subtree(cover_problem *P, long node_limit, void *ctx, int iterations,
+                                  int refix_iterations)
 {
     search_run *S = (search_run *)ctx;
     search_run R = new_run(P, node_limit);
+    R.node_iterations = iterations;
+    R.refix_iterations = refix_iterations;
     search(&R);
     S->extra_nodes += R.nodes;
     return R.nodes;
 }
 
-/* The search of an LP solution's neighbourhood: as search_subtree, with
-   fewer subgradient steps a node (a node's bound there only has to keep
-   the search within the neighbourhood's better covers, and most of the
-   time went to those steps). */
+static long search_subtree(cover_problem *P, long node_limit, void *ctx)
+{
+    return neighbourhood_subtree(P, node_limit, ctx, NODE_ITERATIONS, REFIX_ITERATIONS);
+}
+
+/* An LP solution's neighbourhood takes fewer steps a node: a node's bound
+   there only has to keep the search within the neighbourhood's better
+   covers, and most of the time went to those steps. */
 static long search_agreement_subtree(cover_problem *P, long node_limit, void *ctx)
 {
-    search_run *S = (search_run *)ctx;
-    search_run R = new_run(P, node_limit);
-    R.node_iterations = AGREEMENT_ITERATIONS;
-    R.refix_iterations = AGREEMENT_REFIX_ITERATIONS;
-    search(&R);
-    S->extra_nodes += R.nodes;
-    return R.nodes;
+    return neighbourhood_subtree(P, node_limit, ctx, AGREEMENT_ITERATIONS,
+                                 AGREEMENT_REFIX_ITERATIONS);
 }
 
 /* The neighbourhood search in the middle of a block's search: it works in
