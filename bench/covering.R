@@ -68,6 +68,9 @@ parse_pairs <- function(line) {
   stats::setNames(as.list(vals), w[c(TRUE, FALSE)])
 }
 
+# The lower bound a run reported (older programs print only the root's).
+reported_bound <- function(res) if (is.null(res$bound)) res$root else res$bound
+
 # One run of velmin_cover: the table's size, and the solve's figures unless
 # it timed out (then only the size, with timeout TRUE).  The current search
 # gets the time limit itself, so that it reports what it reached.
@@ -166,12 +169,12 @@ if ("covering" %in% tables) {
              if (!done(new)) "-" else new$root,
              if (!done(new)) "-" else fmt_mb(new$peak_bytes),
              if (!done(new)) "-" else if (new$proven == 1) "yes"
-               else sprintf("no: %d, bound %d", new$cover, new$root),
+               else sprintf("no: %d, bound %d", new$cover, reported_bound(new)),
              if (!done(withlp)) "timeout" else fmt_s(withlp$seconds),
              if (!done(withlp)) "-" else withlp$nodes,
              if (!done(withlp)) "-" else withlp$root,
              if (!done(withlp)) "-" else if (withlp$proven == 1) "yes"
-               else sprintf("no: %d, bound %d", withlp$cover, withlp$root),
+               else sprintf("no: %d, bound %d", withlp$cover, reported_bound(withlp)),
              if (is.null(relaxed) || is.na(relaxed$relaxation)) "-" else sprintf("%.3f", relaxed$relaxation),
              if (!have_cbc) "not installed" else if (is.null(cb)) "timeout" else fmt_s(cb$secs),
              ratio, ratio_lp))
@@ -180,7 +183,8 @@ if ("covering" %in% tables) {
   emit("Times are processor seconds of the solve alone (the table's derivation is not counted);")
   emit("\"current\" is the search without the LP solver (VEL_NO_LP): the greedy start, then the search. MB: peak of the")
   emit("solve's own allocations. The current search gets the timeout as its time limit: \"no: C,")
-  emit("bound L\" is the cover it returned and its root bound. cbc's time is its total processor")
+  emit("bound L\" is the cover it returned and the lower bound it reported (the least bound of the")
+  emit("nodes it left open, or its root bound when higher). cbc's time is its total processor")
   emit("time, LP reading included.  LP value: the optimum of the table's linear relaxation, as cbc")
   emit("reports it; the root bound is at most its ceiling, and the gap from it to the optimum is what a")
   emit("search must close.  All figures are of the table alone, without the essential primes.")

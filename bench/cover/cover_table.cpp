@@ -24,7 +24,8 @@
  * (primes outside the table), then for the run seconds (processor time of
  * the solve), nodes, root (the lower bound before branching), cover (its
  * size), proven, and peak_bytes (of the solve's allocations); for "new"
- * and "lp" also lp_solves, lp_iterations and lp_probes.
+ * and "lp" also bound (the lower bound the solve reports) and lp_solves,
+ * lp_iterations and lp_probes.
  */
 #include <csetjmp>
 #include <cstdio>
@@ -147,6 +148,8 @@ int main(int argc, char **argv)
         root = old_root_bound(table);
     printf(" seconds %.3f nodes %ld root %d cover %d proven %d peak_bytes %zu", secs, cs.nodes,
            root, cover->count, cs.proven, peak);
+    if (use_new)
+        printf(" bound %d", cs.lower_bound);
     if (use_new)
         printf(" lp_solves %ld lp_iterations %ld lp_probes %ld", cs.lp_solves, cs.lp_iterations,
                cs.lp_probes);

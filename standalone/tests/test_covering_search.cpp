@@ -690,3 +690,65 @@ TEST_F(CoveringSearch, AgreementSearchFixesWhereLpAndIncumbentAgree)
         }
     EXPECT_GT(improved_cases, 0);
 }
+
+/* A search the run's limit stops reports the least bound of the nodes its
+   path leaves open: never above the minimum (the unlimited search's),
+   never below the root's, and above the root's once the search has got
+   far enough.  The work limits are spread over the whole searches of two
+   of the tables above, whose bound rises above the root's only near the
+   end. */
+TEST_F(CoveringSearch, StoppedSearchBoundsByTheNodesLeftOpen)
+{
+    int above_root = 0, stops = 0;
+    const struct {
+        int cols, seed;
+    } tables[] = {{100, 4}, {120, 4}};
+    /* The limits, in 24ths of the whole search's work. */
+    const int shares[] = {2, 8, 14, 20, 22, 23};
+    for (const auto &t : tables) {
+        Rng rng(t.seed);
+        std::vector<ints> rows;
+        for (int r = 0; r < 150; r++) {
+            ints row;
+            int k = 3 + rng.below(2);
+            while ((int)row.size() < k) {
+                int c = rng.below(t.cols);
+                if (std::find(row.begin(), row.end(), c) == row.end())
+                    row.push_back(c);
+            }
+            std::sort(row.begin(), row.end());
+            rows.push_back(row);
+        }
+        sparse_matrix *A = build_rows(rows);
+        matrix_spec layout = contents(A);
+        cover_search full = {};
+        vel_interrupt_begin();
+        sparse_row *best = sm_exact_cover(A, &full);
+        long long whole = vel_work_done();
+        ASSERT_EQ(full.proven, 1);
+        int minimum = best->count;
+        sm_row_free(best);
+        for (int k : shares) {
+            long long amount = whole * k / 24;
+            cover_search cs = {};
+            vel_interrupt_begin();
+            vel_limit_arm(0, amount);
+            sparse_row *cover = sm_exact_cover(A, &cs);
+            int hit = vel_limit_hit;
+            vel_limit_disarm();
+            std::string where = "table " + std::to_string(t.cols) + "/" + std::to_string(t.seed) + " limit " + std::to_string(amount);
+            EXPECT_TRUE(covers(layout, columns_of(cover))) << where;
+            if (cs.stopped) {
+                stops++;
+                EXPECT_LE(cs.lower_bound, minimum) << where;
+                EXPECT_GE(cs.lower_bound, cs.root_bound) << where;
+                above_root += cs.lower_bound > cs.root_bound;
+            }
+            EXPECT_TRUE(hit) << where;
+            sm_row_free(cover);
+        }
+        sm_free(A);
+    }
+    EXPECT_EQ(stops, 12);
+    EXPECT_GE(above_root, 4);
+}

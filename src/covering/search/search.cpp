@@ -50,7 +50,8 @@
  *
  * When the run's time or work limit is reached the search stops and
  * returns its incumbent, always a cover; the lower bound it reports is
- * then the root's.  Every part of it looks at the limit (vel_limit_hit) at
+ * then the least bound of the nodes its path leaves open, or the root's
+ * when that is higher.  Every part of it looks at the limit (vel_limit_hit) at
  * its own checkpoints, the nodes, the subgradient steps, the walks, the
  * neighbourhoods, the budget of the reruns, so the search clears the
  * run's jump target while it runs and is never cut in the middle.
@@ -66,6 +67,8 @@
  * is.
  */
 #include "search.h"
+
+#include <climits>
 
 #include "../../host/host.h"
 #include "../mincov/mincov.h"
@@ -168,6 +171,13 @@ struct search_run {
     long next_agreement;
     void (*on_bound)(void *ctx, const cover_problem *P, double bound);
     void *bound_ctx;
+    /* The block's own search: per frame on the search's path, the ceiling
+       of its node's last bound (INT_MAX before its first), and the least
+       of them when the run's limit stopped the search (null, and not
+       kept, for the neighbourhoods' searches). */
+    int *frame_bound;
+    int depth;
+    int stop_bound;
 };
 
 /* A run of the search on P with nothing done yet. */
@@ -267,17 +277,38 @@ static unsigned char *save_basis(search_run *S, size_t *size)
     return basis;
 }
 
+/* A bound on every cover the stopped search has not yet ruled out: each
+   lies below some frame on its path, in the branch that frame has still
+   to search or in the one it is searching (the exclusion branch reuses
+   the frame, whose last bound holds for it too); a frame that has not yet
+   bounded its node is covered by its parent's.  INT_MAX when no frame has
+   a bound. */
+static int open_bound(const search_run *S)
+{
+    int least = INT_MAX;
+    for (int d = 0; S->frame_bound && d < S->depth; d++)
+        if (S->frame_bound[d] < least)
+            least = S->frame_bound[d];
+    return least;
+}
+
 static void search(search_run *S)
 {
     cover_problem *P = S->P;
     int mark = P->trail_len;
     unsigned char *basis = 0;
     size_t basis_size = 0;
+    int slot = -1;
+    if (S->frame_bound) {
+        slot = S->depth++;
+        S->frame_bound[slot] = INT_MAX;
+    }
     for (;;) {
         S->nodes++;
         vel_check_interrupt_work(P->nrows / 8 + 1);
         if (vel_limit_hit) {
             S->stopped = 1;
+            S->stop_bound = open_bound(S);
             break;
         }
         if (S->node_limit > 0 && S->nodes > S->node_limit) {
@@ -290,6 +321,8 @@ static void search(search_run *S)
         int pick, solved;
         if (!settle_node(S, &L, &pick, &solved))
             break;
+        if (slot >= 0)
+            S->frame_bound[slot] = cp_ceil_bound(L);
         if (pick < 0)
             pick = branching_column(P);
         /* The exclusion branch is solved from this node's basis. */
@@ -311,6 +344,8 @@ static void search(search_run *S)
         vel_free(basis);
         S->basis_bytes -= basis_size;
     }
+    if (slot >= 0)
+        S->depth--;
     cp_undo(P, mark);
 }
 
@@ -436,7 +471,9 @@ static void solve_block(const sparse_matrix *B, cover_search *cs, sparse_row *re
     S.relax = relax;
     S.on_bound = cs->on_bound;
     S.bound_ctx = cs->bound_ctx;
+    S.stop_bound = INT_MAX;
     if (root < P->best_cost) {
+        S.frame_bound = VEL_ALLOC(int, P->ncols + 2);
         if (relax)
             S.lp_copy = cp_build(B);
         double *root_u = VEL_ALLOC(double, P->nrows + 1);
@@ -464,14 +501,20 @@ static void solve_block(const sparse_matrix *B, cover_search *cs, sparse_row *re
             }
         }
         vel_free(root_u);
+        vel_free(S.frame_bound);
     }
     if (S.lp_copy)
         cp_free(S.lp_copy);
     cs->nodes += S.nodes + S.extra_nodes;
     if (S.stopped) {
+        /* The least bound of the nodes left open, when it says more than
+           the root's (nothing, when no node on the path was bounded). */
+        int open = S.stop_bound == INT_MAX   ? root
+                   : S.stop_bound < P->best_cost ? S.stop_bound
+                                                : P->best_cost;
         cs->stopped = 1;
         cs->proven = 0;
-        cs->lower_bound += root;
+        cs->lower_bound += open > root ? open : root;
     } else {
         cs->lower_bound += P->best_cost;
     }
