@@ -323,7 +323,8 @@ TEST_F(CoveringSearch, DeadlineGivesAValidUnprovenCover)
 
 /* Random rows of three or four columns out of 100 or 120, picked among
    such tables for a search that stays open past its first 500 nodes, and
-   so goes through the long walk and the restart from the root.  The
+   so goes through the long walk and the restart from the root; told to,
+   it then proves its bound level by level before it goes on.  The
    minimum is the earlier exact search's, and so is the cover written. */
 TEST_F(CoveringSearch, LongSearchRestartsAndStillProvesTheMinimum)
 {
@@ -348,19 +349,26 @@ TEST_F(CoveringSearch, LongSearchRestartsAndStillProvesTheMinimum)
         }
         sparse_matrix *A = build_rows(rows);
         matrix_spec layout = contents(A);
-        cover_search cs = {};
-        sparse_row *cover = sm_exact_cover(A, &cs);
         sparse_row *earlier = sm_minimum_cover(A, 0);
-        EXPECT_TRUE(covers(layout, columns_of(cover)));
-        EXPECT_EQ(cs.proven, 1);
-        EXPECT_EQ(cover->count, earlier->count);
-        EXPECT_EQ(cs.lower_bound, earlier->count);
-        EXPECT_LE(cs.root_bound, earlier->count);
-        EXPECT_EQ(columns_of(cover), columns_of(earlier));
-        EXPECT_EQ(contents(A), layout);
-        long_runs += cs.nodes > 500;
+        /* The search as it runs, and turning to the levels at once after
+           its restart. */
+        for (long long level_work : {0LL, 1LL}) {
+            std::string where = "table " + std::to_string(t.cols) + "/" + std::to_string(t.seed) +
+                                " level work " + std::to_string(level_work);
+            cover_search cs = {};
+            cs.level_work = level_work;
+            sparse_row *cover = sm_exact_cover(A, &cs);
+            EXPECT_TRUE(covers(layout, columns_of(cover))) << where;
+            EXPECT_EQ(cs.proven, 1) << where;
+            EXPECT_EQ(cover->count, earlier->count) << where;
+            EXPECT_EQ(cs.lower_bound, earlier->count) << where;
+            EXPECT_LE(cs.root_bound, earlier->count) << where;
+            EXPECT_EQ(columns_of(cover), columns_of(earlier)) << where;
+            EXPECT_EQ(contents(A), layout) << where;
+            long_runs += cs.nodes > 500 && level_work == 0;
+            sm_row_free(cover);
+        }
         sm_row_free(earlier);
-        sm_row_free(cover);
         sm_free(A);
     }
     EXPECT_GE(long_runs, 2);
@@ -692,14 +700,15 @@ TEST_F(CoveringSearch, AgreementSearchFixesWhereLpAndIncumbentAgree)
 }
 
 /* A search the run's limit stops reports the least bound of the nodes its
-   path leaves open: never above the minimum (the unlimited search's),
-   never below the root's, and above the root's once the search has got
-   far enough.  The work limits are spread over the whole searches of two
-   of the tables above, whose bound rises above the root's only near the
-   end. */
+   path leaves open, or the level it has proven: never above the minimum
+   (the unlimited search's), never below the root's, and above the root's
+   once the search has got far enough.  The work limits are spread over
+   the whole searches of two of the tables above, whose bound rises above
+   the root's only near the end, and over those that turn to the levels
+   at once after the restart. */
 TEST_F(CoveringSearch, StoppedSearchBoundsByTheNodesLeftOpen)
 {
-    int above_root = 0, stops = 0;
+    int above_root[2] = {0, 0}, stops = 0;
     const struct {
         int cols, seed;
     } tables[] = {{100, 4}, {120, 4}};
@@ -721,7 +730,9 @@ TEST_F(CoveringSearch, StoppedSearchBoundsByTheNodesLeftOpen)
         }
         sparse_matrix *A = build_rows(rows);
         matrix_spec layout = contents(A);
+        for (long long level_work : {0LL, 1LL}) {
         cover_search full = {};
+        full.level_work = level_work;
         vel_interrupt_begin();
         sparse_row *best = sm_exact_cover(A, &full);
         long long whole = vel_work_done();
@@ -731,24 +742,30 @@ TEST_F(CoveringSearch, StoppedSearchBoundsByTheNodesLeftOpen)
         for (int k : shares) {
             long long amount = whole * k / 24;
             cover_search cs = {};
+            cs.level_work = level_work;
             vel_interrupt_begin();
             vel_limit_arm(0, amount);
             sparse_row *cover = sm_exact_cover(A, &cs);
             int hit = vel_limit_hit;
             vel_limit_disarm();
-            std::string where = "table " + std::to_string(t.cols) + "/" + std::to_string(t.seed) + " limit " + std::to_string(amount);
+            std::string where = "table " + std::to_string(t.cols) + "/" + std::to_string(t.seed) +
+                                " level work " + std::to_string(level_work) + " limit " +
+                                std::to_string(amount);
             EXPECT_TRUE(covers(layout, columns_of(cover))) << where;
             if (cs.stopped) {
                 stops++;
                 EXPECT_LE(cs.lower_bound, minimum) << where;
                 EXPECT_GE(cs.lower_bound, cs.root_bound) << where;
-                above_root += cs.lower_bound > cs.root_bound;
+                above_root[level_work] += cs.lower_bound > cs.root_bound;
             }
             EXPECT_TRUE(hit) << where;
             sm_row_free(cover);
         }
+        }
         sm_free(A);
     }
-    EXPECT_EQ(stops, 12);
-    EXPECT_GE(above_root, 4);
+    EXPECT_EQ(stops, 24);
+    EXPECT_GE(above_root[0], 4);
+    /* The levels raise the bound long before the search is done. */
+    EXPECT_GE(above_root[1], 8);
 }

@@ -27,7 +27,12 @@
  * such a node's LP solution also draws a neighbourhood for a better
  * cover (neighbourhood.cpp): where it agrees with the incumbent the
  * columns are fixed, and a short search in a copy of the block looks
- * among the rest.
+ * among the rest.  A restarted search still open after LEVEL_WORK turns
+ * to its bound: it proves, level by level, that no cover is smaller than
+ * the root's bound plus one, plus two, and so on, each level a search
+ * that cuts off every node whose bound reaches the level and runs none of
+ * the helpers, then searches on from the root with the bound it proved
+ * (a bound one below the incumbent also ends the LP neighbourhoods).
  *
  * A node propagates forced columns (an uncovered row with one open column
  * takes it), returns when its taken columns reach the incumbent or cover
@@ -50,8 +55,8 @@
  *
  * When the run's time or work limit is reached the search stops and
  * returns its incumbent, always a cover; the lower bound it reports is
- * then the least bound of the nodes its path leaves open, or the root's
- * when that is higher.  Every part of it looks at the limit (vel_limit_hit) at
+ * then the least bound of the nodes its path leaves open, or the bound
+ * its levels proved (at least the root's) when that is higher.  Every part of it looks at the limit (vel_limit_hit) at
  * its own checkpoints, the nodes, the subgradient steps, the walks, the
  * neighbourhoods, the budget of the reruns, so the search clears the
  * run's jump target while it runs and is never cut in the middle.
@@ -142,6 +147,15 @@ static const long LP_MAX_ELEMENTS = 30000;
 static const long AGREEMENT_NODES = 1000;
 static const long AGREEMENT_EVERY = 16;
 static const int AGREEMENT_ITERATIONS = 30, AGREEMENT_REFIX_ITERATIONS = 10;
+/* The work (vel_work_done) the restarted search of a hard block may do
+   before it turns to proving its bound level by level: about 18 s of it
+   on a random 10-input table.  With it, on five hard tables that no
+   solver here proves in 300 s, and one that cbc proves in 277 s, the
+   bound after 300 s rose by one to three, with the same covers but one a
+   cube larger, and the tables proven in under two minutes took as long
+   or less; with the levels from the start, tables proven in 5 to 50 s
+   took twice as long or more. */
+static const long long LEVEL_WORK = 40000000;
 
 struct search_run {
     cover_problem *P;
@@ -178,6 +192,10 @@ struct search_run {
     int *frame_bound;
     int depth;
     int stop_bound;
+    /* The run's work at which the search turns to the levels (0: never),
+       and the nodes of the levels' searches. */
+    long long level_work;
+    long level_nodes;
 };
 
 /* A run of the search on P with nothing done yet. */
@@ -311,7 +329,8 @@ static void search(search_run *S)
             S->stop_bound = open_bound(S);
             break;
         }
-        if (S->node_limit > 0 && S->nodes > S->node_limit) {
+        if ((S->node_limit > 0 && S->nodes > S->node_limit) ||
+            (S->level_work > 0 && vel_work_done() >= S->level_work)) {
             S->capped = 1;
             break;
         }
@@ -407,6 +426,43 @@ static void search_agreement(search_run *S)
     S->next_agreement = S->relax->lp_nodes + AGREEMENT_EVERY;
 }
 
+/* Prove the block's bound level by level: search for a cover below
+   S->root + 1 as if the incumbent had that size, then below S->root + 2,
+   and so on up to one below the incumbent.  Each search visits only the
+   nodes whose bound is below its level, and runs none of the incumbent's
+   helpers, so a low level is soon done; each done raises S->root.  A
+   cover a level finds is one below it, and so a minimum.  The nodes
+   start from the root's multipliers u.  A search the run's limit stops
+   leaves S stopped with the levels proven so far. */
+static void prove_levels(search_run *S, const double *u)
+{
+    cover_problem *P = S->P;
+    int incumbent = P->best_cost;
+    while (S->root + 1 < incumbent) {
+        int level = S->root + 1;
+        for (int i = 0; i < P->nrows; i++)
+            P->u[i] = u[i];
+        P->best_cost = level;
+        search_run R = new_run(P, 0);
+        R.relax = S->relax;
+        R.on_bound = S->on_bound;
+        R.bound_ctx = S->bound_ctx;
+        search(&R);
+        S->level_nodes += R.nodes;
+        if (P->best_cost < level) {
+            incumbent = P->best_cost;
+            S->root = incumbent;
+            break;
+        }
+        if (R.stopped || vel_limit_hit) {
+            S->stopped = 1;
+            break;
+        }
+        S->root = level;
+    }
+    P->best_cost = incumbent;
+}
+
 /* Complete the columns of cover (the caller's numbers) that are in P into
    a cover of P; it becomes the incumbent when smaller. */
 static void start_block(cover_problem *P, const sparse_row *cover)
@@ -494,7 +550,20 @@ static void solve_block(const sparse_matrix *B, cover_search *cs, sparse_row *re
                 for (int i = 0; i < P->nrows; i++)
                     S.helper->u[i] = root_u[i];
                 S.next_help = FIRST_HELP;
+                S.level_work = vel_work_done() + (cs->level_work > 0 ? cs->level_work : LEVEL_WORK);
                 search(&S); /* stops at once when the walk met the run's limit */
+                if (S.capped) {
+                    /* Past its work: the bound level by level, then the
+                       search again, which a raised bound shortens. */
+                    S.capped = 0;
+                    S.level_work = 0;
+                    prove_levels(&S, root_u);
+                    if (!S.stopped && S.root < P->best_cost) {
+                        for (int i = 0; i < P->nrows; i++)
+                            P->u[i] = root_u[i];
+                        search(&S);
+                    }
+                }
                 if (!S.lp_copy)
                     cp_free(S.helper);
                 S.helper = 0;
@@ -505,16 +574,16 @@ static void solve_block(const sparse_matrix *B, cover_search *cs, sparse_row *re
     }
     if (S.lp_copy)
         cp_free(S.lp_copy);
-    cs->nodes += S.nodes + S.extra_nodes;
+    cs->nodes += S.nodes + S.extra_nodes + S.level_nodes;
     if (S.stopped) {
         /* The least bound of the nodes left open, when it says more than
            the root's (nothing, when no node on the path was bounded). */
-        int open = S.stop_bound == INT_MAX   ? root
+        int open = S.stop_bound == INT_MAX   ? S.root
                    : S.stop_bound < P->best_cost ? S.stop_bound
                                                 : P->best_cost;
         cs->stopped = 1;
         cs->proven = 0;
-        cs->lower_bound += open > root ? open : root;
+        cs->lower_bound += open > S.root ? open : S.root;
     } else {
         cs->lower_bound += P->best_cost;
     }

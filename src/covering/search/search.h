@@ -49,6 +49,9 @@ struct cover_search {
        search computes (the node's state is P's), or null. */
     void (*on_bound)(void *ctx, const cover_problem *P, double bound);
     void *bound_ctx;
+    /* in, for the tests: the work after which a restarted search turns to
+       proving its bound level by level (0: the search's own). */
+    long long level_work;
 };
 
 enum { COVER_LP_OFF = 0, COVER_LP_NEAR = 1, COVER_LP_EVERY = 2 };
@@ -58,7 +61,7 @@ enum { COVER_LP_OFF = 0, COVER_LP_NEAR = 1, COVER_LP_EVERY = 2 };
    is left unchanged.  The result is never larger than cs->warm.  Once the
    run's limit is reached (vel_limit_hit), the best cover found so far is
    returned with proven 0 and a lower bound, the least of the open nodes
-   or the root's when higher: the search stops on
+   or the level proven (at least the root's) when higher: the search stops on
    its own, with the run's jump target cleared while it runs.  Verified
    like sm_minimum_cover's result.  Its memory is that of one copy of A
    plus a trail, whatever the depth. */
