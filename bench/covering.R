@@ -184,7 +184,7 @@ if ("covering" %in% tables) {
   emit("\"current\" is the search without the LP solver (VEL_NO_LP): the greedy start, then the search. MB: peak of the")
   emit("solve's own allocations. The current search gets the timeout as its time limit: \"no: C,")
   emit("bound L\" is the cover it returned and the lower bound it reported (the least bound of the")
-  emit("nodes it left open, or its root bound when higher). cbc's time is its total processor")
+  emit("nodes it left open, or the bound it proved level by level, at least its root's). cbc's time is its total processor")
   emit("time, LP reading included.  LP value: the optimum of the table's linear relaxation, as cbc")
   emit("reports it; the root bound is at most its ceiling, and the gap from it to the optimum is what a")
   emit("search must close.  All figures are of the table alone, without the essential primes.")
