@@ -258,30 +258,6 @@ TEST_F(CoveringRelaxation, LpBoundFixingAndProbesNeverCutAMinimum)
     EXPECT_GT(cuts, 500);
 }
 
-namespace
-{
-/* Rows of three or four columns out of cols: a table the search is busy
-   with for a while, most of it in LP solves when they run at every
-   node. */
-sparse_matrix *busy_table(int cols, int nrows, uint64_t seed)
-{
-    Rng rng(seed);
-    std::vector<ints> rows;
-    for (int r = 0; r < nrows; r++) {
-        ints row;
-        int k = 3 + rng.below(2);
-        while ((int)row.size() < k) {
-            int c = rng.below(cols);
-            if (std::find(row.begin(), row.end(), c) == row.end())
-                row.push_back(c);
-        }
-        std::sort(row.begin(), row.end());
-        rows.push_back(row);
-    }
-    return build_rows(rows);
-}
-} // namespace
-
 /* A work limit and a deadline, each reached in the middle of an LP solve
    (the limits swept until a solve is cut): the search returns a valid
    cover, flagged unproven, and frees its model; the test's teardown checks
@@ -290,7 +266,7 @@ TEST_F(CoveringRelaxation, LimitInTheMiddleOfAnLpSolveLeavesNothing)
 {
     if (!lp_available())
         GTEST_SKIP() << "no LP solver in this build";
-    sparse_matrix *A = busy_table(300, 500, 4);
+    sparse_matrix *A = short_rows_table(300, 500, 4);
     matrix_spec layout = contents(A);
     for (int kind : {LIMIT_WORK, LIMIT_TIME}) {
         int cut_in_solve = 0;

@@ -321,28 +321,6 @@ TEST_F(CoveringSearch, DeadlineGivesAValidUnprovenCover)
     sm_free(A);
 }
 
-namespace
-{
-/* 150 random rows of three or four columns out of cols. */
-sparse_matrix *short_rows_table(int cols, uint64_t seed)
-{
-    Rng rng(seed);
-    std::vector<ints> rows;
-    for (int r = 0; r < 150; r++) {
-        ints row;
-        int k = 3 + rng.below(2);
-        while ((int)row.size() < k) {
-            int c = rng.below(cols);
-            if (std::find(row.begin(), row.end(), c) == row.end())
-                row.push_back(c);
-        }
-        std::sort(row.begin(), row.end());
-        rows.push_back(row);
-    }
-    return build_rows(rows);
-}
-} // namespace
-
 /* Random rows of three or four columns out of 100 or 120, picked among
    such tables for a search that stays open past its first 500 nodes, and
    so goes through the long walk and the restart from the root; told to,
@@ -355,7 +333,7 @@ TEST_F(CoveringSearch, LongSearchRestartsAndStillProvesTheMinimum)
         int cols, seed;
     } tables[] = {{100, 4}, {120, 2}, {120, 4}};
     for (const auto &t : tables) {
-        sparse_matrix *A = short_rows_table(t.cols, t.seed);
+        sparse_matrix *A = short_rows_table(t.cols, 150, t.seed);
         matrix_spec layout = contents(A);
         sparse_row *earlier = sm_minimum_cover(A, 0);
         /* The search as it runs, and turning to the levels at once after
@@ -723,7 +701,7 @@ TEST_F(CoveringSearch, StoppedSearchBoundsByTheNodesLeftOpen)
     /* The limits, in 24ths of the whole search's work. */
     const int shares[] = {2, 8, 14, 20, 22, 23};
     for (const auto &t : tables) {
-        sparse_matrix *A = short_rows_table(t.cols, t.seed);
+        sparse_matrix *A = short_rows_table(t.cols, 150, t.seed);
         matrix_spec layout = contents(A);
         for (long long level_work : {0LL, 1LL}) {
         cover_search full = {};

@@ -172,6 +172,26 @@ struct Rng {
     int below(int n) { return (int)(next() % (uint32_t)n); }
 };
 
+/* nrows random rows of three or four columns out of cols: tables whose
+   searches stay open for a while. */
+inline sparse_matrix *short_rows_table(int cols, int nrows, uint64_t seed)
+{
+    Rng rng(seed);
+    std::vector<ints> rows;
+    for (int r = 0; r < nrows; r++) {
+        ints row;
+        int k = 3 + rng.below(2);
+        while ((int)row.size() < k) {
+            int c = rng.below(cols);
+            if (std::find(row.begin(), row.end(), c) == row.end())
+                row.push_back(c);
+        }
+        std::sort(row.begin(), row.end());
+        rows.push_back(row);
+    }
+    return build_rows(rows);
+}
+
 } // namespace covering_test
 
 #endif
