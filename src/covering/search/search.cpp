@@ -56,8 +56,8 @@
  * When the run's time or work limit is reached the search stops and
  * returns its incumbent, always a cover; the lower bound it reports is
  * then the least bound of the nodes its path leaves open, or the bound
- * its levels proved (at least the root's) when that is higher.  Every part of it looks at the limit (vel_limit_hit) at
- * its own checkpoints, the nodes, the subgradient steps, the walks, the
+ * its levels proved (at least the root's) when that is higher.  Every
+ * part of it looks at the limit (vel_limit_hit) at its own checkpoints, the nodes, the subgradient steps, the walks, the
  * neighbourhoods, the budget of the reruns, so the search clears the
  * run's jump target while it runs and is never cut in the middle.
  *
@@ -186,9 +186,9 @@ struct search_run {
     void (*on_bound)(void *ctx, const cover_problem *P, double bound);
     void *bound_ctx;
     /* The block's own search: per frame on the search's path, the ceiling
-       of its node's last bound (INT_MAX before its first), and the least
-       of them when the run's limit stopped the search (null, and not
-       kept, for the neighbourhoods' searches). */
+       of its node's last bound (INT_MAX before its first; null, and not
+       kept, for the neighbourhoods' searches), and, once the run's limit
+       stopped the search, the lower bound it reports. */
     int *frame_bound;
     int depth;
     int stop_bound;
@@ -295,19 +295,24 @@ static unsigned char *save_basis(search_run *S, size_t *size)
     return basis;
 }
 
-/* A bound on every cover the stopped search has not yet ruled out: each
-   lies below some frame on its path, in the branch that frame has still
-   to search or in the one it is searching (the exclusion branch reuses
-   the frame, whose last bound holds for it too); a frame that has not yet
-   bounded its node is covered by its parent's.  INT_MAX when no frame has
-   a bound. */
+/* The lower bound of the stopped search: every cover it has not yet
+   ruled out lies below some frame on its path, in the branch that frame
+   has still to search or in the one it is searching (the exclusion
+   branch reuses the frame, whose last bound holds for it too); a frame
+   that has not yet bounded its node is covered by its parent's.  The
+   least of those bounds, at most the incumbent's size, when it is above
+   the bound already proven (S->root); S->root when no frame has one. */
 static int open_bound(const search_run *S)
 {
     int least = INT_MAX;
     for (int d = 0; S->frame_bound && d < S->depth; d++)
         if (S->frame_bound[d] < least)
             least = S->frame_bound[d];
-    return least;
+    if (least == INT_MAX)
+        return S->root;
+    if (least > S->P->best_cost)
+        least = S->P->best_cost;
+    return least > S->root ? least : S->root;
 }
 
 static void search(search_run *S)
@@ -456,6 +461,7 @@ static void prove_levels(search_run *S, const double *u)
         }
         if (R.stopped || vel_limit_hit) {
             S->stopped = 1;
+            S->stop_bound = S->root;
             break;
         }
         S->root = level;
@@ -527,7 +533,6 @@ static void solve_block(const sparse_matrix *B, cover_search *cs, sparse_row *re
     S.relax = relax;
     S.on_bound = cs->on_bound;
     S.bound_ctx = cs->bound_ctx;
-    S.stop_bound = INT_MAX;
     if (root < P->best_cost) {
         S.frame_bound = VEL_ALLOC(int, P->ncols + 2);
         if (relax)
@@ -576,14 +581,9 @@ static void solve_block(const sparse_matrix *B, cover_search *cs, sparse_row *re
         cp_free(S.lp_copy);
     cs->nodes += S.nodes + S.extra_nodes + S.level_nodes;
     if (S.stopped) {
-        /* The least bound of the nodes left open, when it says more than
-           the root's (nothing, when no node on the path was bounded). */
-        int open = S.stop_bound == INT_MAX   ? S.root
-                   : S.stop_bound < P->best_cost ? S.stop_bound
-                                                : P->best_cost;
         cs->stopped = 1;
         cs->proven = 0;
-        cs->lower_bound += open > S.root ? open : S.root;
+        cs->lower_bound += S.stop_bound;
     } else {
         cs->lower_bound += P->best_cost;
     }
