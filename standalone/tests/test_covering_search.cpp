@@ -704,36 +704,36 @@ TEST_F(CoveringSearch, StoppedSearchBoundsByTheNodesLeftOpen)
         sparse_matrix *A = short_rows_table(t.cols, 150, t.seed);
         matrix_spec layout = contents(A);
         for (long long level_work : {0LL, 1LL}) {
-        cover_search full = {};
-        full.level_work = level_work;
-        vel_interrupt_begin();
-        sparse_row *best = sm_exact_cover(A, &full);
-        long long whole = vel_work_done();
-        ASSERT_EQ(full.proven, 1);
-        int minimum = best->count;
-        sm_row_free(best);
-        for (int k : shares) {
-            long long amount = whole * k / 24;
-            cover_search cs = {};
-            cs.level_work = level_work;
+            cover_search full = {};
+            full.level_work = level_work;
             vel_interrupt_begin();
-            vel_limit_arm(0, amount);
-            sparse_row *cover = sm_exact_cover(A, &cs);
-            int hit = vel_limit_hit;
-            vel_limit_disarm();
-            std::string where = "table " + std::to_string(t.cols) + "/" + std::to_string(t.seed) +
-                                " level work " + std::to_string(level_work) + " limit " +
-                                std::to_string(amount);
-            EXPECT_TRUE(covers(layout, columns_of(cover))) << where;
-            if (cs.stopped) {
-                stops++;
-                EXPECT_LE(cs.lower_bound, minimum) << where;
-                EXPECT_GE(cs.lower_bound, cs.root_bound) << where;
-                above_root[level_work] += cs.lower_bound > cs.root_bound;
+            sparse_row *best = sm_exact_cover(A, &full);
+            long long whole = vel_work_done();
+            ASSERT_EQ(full.proven, 1);
+            int minimum = best->count;
+            sm_row_free(best);
+            for (int k : shares) {
+                long long amount = whole * k / 24;
+                cover_search cs = {};
+                cs.level_work = level_work;
+                vel_interrupt_begin();
+                vel_limit_arm(0, amount);
+                sparse_row *cover = sm_exact_cover(A, &cs);
+                int hit = vel_limit_hit;
+                vel_limit_disarm();
+                std::string where = "table " + std::to_string(t.cols) + "/" +
+                                    std::to_string(t.seed) + " level work " +
+                                    std::to_string(level_work) + " limit " + std::to_string(amount);
+                EXPECT_TRUE(covers(layout, columns_of(cover))) << where;
+                if (cs.stopped) {
+                    stops++;
+                    EXPECT_LE(cs.lower_bound, minimum) << where;
+                    EXPECT_GE(cs.lower_bound, cs.root_bound) << where;
+                    above_root[level_work] += cs.lower_bound > cs.root_bound;
+                }
+                EXPECT_TRUE(hit) << where;
+                sm_row_free(cover);
             }
-            EXPECT_TRUE(hit) << where;
-            sm_row_free(cover);
-        }
         }
         sm_free(A);
     }

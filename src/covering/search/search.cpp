@@ -57,9 +57,10 @@
  * returns its incumbent, always a cover; the lower bound it reports is
  * then the least bound of the nodes its path leaves open, or the bound
  * its levels proved (at least the root's) when that is higher.  Every
- * part of it looks at the limit (vel_limit_hit) at its own checkpoints, the nodes, the subgradient steps, the walks, the
- * neighbourhoods, the budget of the reruns, so the search clears the
- * run's jump target while it runs and is never cut in the middle.
+ * part of it looks at the limit (vel_limit_hit) at its own checkpoints,
+ * the nodes, the subgradient steps, the walks, the neighbourhoods, the
+ * budget of the reruns, so the search clears the run's jump target while
+ * it runs and is never cut in the middle.
  *
  * Of several minimum covers the search may find another than the earlier
  * exact search of mincov.cpp, whose choice the exact modes have always
