@@ -324,11 +324,12 @@ TEST_F(CoveringSearch, DeadlineGivesAValidUnprovenCover)
 /* Random rows of three or four columns out of 100 or 120, picked among
    such tables for a search that stays open past its first 500 nodes, and
    so goes through the long walk and the restart from the root; told to,
-   it then proves its bound level by level before it goes on.  The
-   minimum is the earlier exact search's, and so is the cover written. */
+   it then proves its bound level by level, at once or from a node deep in
+   the restarted search, and goes on from there.  The minimum is the
+   earlier exact search's, and so is the cover written. */
 TEST_F(CoveringSearch, LongSearchRestartsAndStillProvesTheMinimum)
 {
-    int long_runs = 0;
+    int long_runs = 0, levels_inside = 0;
     const struct {
         int cols, seed;
     } tables[] = {{100, 4}, {120, 2}, {120, 4}};
@@ -336,9 +337,14 @@ TEST_F(CoveringSearch, LongSearchRestartsAndStillProvesTheMinimum)
         sparse_matrix *A = short_rows_table(t.cols, 150, t.seed);
         matrix_spec layout = contents(A);
         sparse_row *earlier = sm_minimum_cover(A, 0);
-        /* The search as it runs, and turning to the levels at once after
-           its restart. */
-        for (long long level_work : {0LL, 1LL}) {
+        /* The search as it runs, turning to the levels at once after its
+           restart, and after a tenth or a third of the whole search's
+           work more. */
+        vel_interrupt_begin();
+        cover_search whole_run = {};
+        sm_row_free(sm_exact_cover(A, &whole_run));
+        long long whole = vel_work_done();
+        for (long long level_work : {0LL, 1LL, whole / 10, whole / 3}) {
             std::string where = "table " + std::to_string(t.cols) + "/" + std::to_string(t.seed) +
                                 " level work " + std::to_string(level_work);
             cover_search cs = {};
@@ -352,12 +358,14 @@ TEST_F(CoveringSearch, LongSearchRestartsAndStillProvesTheMinimum)
             EXPECT_EQ(columns_of(cover), columns_of(earlier)) << where;
             EXPECT_EQ(contents(A), layout) << where;
             long_runs += cs.nodes > 500 && level_work == 0;
+            levels_inside += cs.level_nodes > 0 && level_work > 1;
             sm_row_free(cover);
         }
         sm_row_free(earlier);
         sm_free(A);
     }
     EXPECT_GE(long_runs, 2);
+    EXPECT_GE(levels_inside, 2); /* the levels in the middle of the search */
 }
 
 namespace
@@ -691,10 +699,10 @@ TEST_F(CoveringSearch, AgreementSearchFixesWhereLpAndIncumbentAgree)
    once the search has got far enough.  The work limits are spread over
    the whole searches of two of the tables above, whose bound rises above
    the root's only near the end, and over those that turn to the levels
-   at once after the restart. */
+   at once after the restart, or in the middle of the restarted search. */
 TEST_F(CoveringSearch, StoppedSearchBoundsByTheNodesLeftOpen)
 {
-    int above_root[2] = {0, 0}, stops = 0;
+    int above_root[3] = {0, 0, 0}, stops = 0;
     const struct {
         int cols, seed;
     } tables[] = {{100, 4}, {120, 4}};
@@ -703,12 +711,16 @@ TEST_F(CoveringSearch, StoppedSearchBoundsByTheNodesLeftOpen)
     for (const auto &t : tables) {
         sparse_matrix *A = short_rows_table(t.cols, 150, t.seed);
         matrix_spec layout = contents(A);
-        for (long long level_work : {0LL, 1LL}) {
+        long long plain_work = 0;
+        for (int setting = 0; setting < 3; setting++) {
+            long long level_work = setting < 2 ? setting : plain_work / 10;
             cover_search full = {};
             full.level_work = level_work;
             vel_interrupt_begin();
             sparse_row *best = sm_exact_cover(A, &full);
             long long whole = vel_work_done();
+            if (setting == 0)
+                plain_work = whole;
             ASSERT_EQ(full.proven, 1);
             int minimum = best->count;
             sm_row_free(best);
@@ -729,7 +741,7 @@ TEST_F(CoveringSearch, StoppedSearchBoundsByTheNodesLeftOpen)
                     stops++;
                     EXPECT_LE(cs.lower_bound, minimum) << where;
                     EXPECT_GE(cs.lower_bound, cs.root_bound) << where;
-                    above_root[level_work] += cs.lower_bound > cs.root_bound;
+                    above_root[setting] += cs.lower_bound > cs.root_bound;
                 }
                 EXPECT_TRUE(hit) << where;
                 sm_row_free(cover);
@@ -737,8 +749,9 @@ TEST_F(CoveringSearch, StoppedSearchBoundsByTheNodesLeftOpen)
         }
         sm_free(A);
     }
-    EXPECT_EQ(stops, 24);
+    EXPECT_EQ(stops, 36);
     EXPECT_GE(above_root[0], 4);
     /* The levels raise the bound long before the search is done. */
     EXPECT_GE(above_root[1], 8);
+    EXPECT_GE(above_root[2], above_root[0]);
 }

@@ -29,10 +29,11 @@
  * columns are fixed, and a short search in a copy of the block looks
  * among the rest.  A restarted search still open after LEVEL_WORK turns
  * to its bound: it proves, level by level, that no cover is smaller than
- * the root's bound plus one, plus two, and so on, each level a search
- * that cuts off every node whose bound reaches the level and runs none of
- * the helpers, then searches on from the root with the bound it proved
- * (a bound one below the incumbent also ends the LP neighbourhoods).
+ * the root's bound plus one, plus two, and so on, each level a search in
+ * a copy of the block that cuts off every node whose bound reaches the
+ * level and runs none of the helpers, then goes on from the node where it
+ * turned, with the bound it proved (a bound one below the incumbent also
+ * ends the LP neighbourhoods).
  *
  * A node propagates forced columns (an uncovered row with one open column
  * takes it), returns when its taken columns reach the incumbent or cover
@@ -194,8 +195,10 @@ struct search_run {
     int depth;
     int stop_bound;
     /* The run's work at which the search turns to the levels (0: never),
-       and the nodes of the levels' searches. */
+       the root's multipliers they start from, and the nodes of the
+       levels' searches. */
     long long level_work;
+    const double *root_u;
     long level_nodes;
 };
 
@@ -212,6 +215,7 @@ static search_run new_run(cover_problem *P, long node_limit)
 
 static void help_incumbent(search_run *S);
 static void search_agreement(search_run *S);
+static int levels_aside(search_run *S);
 
 /* Reduce and bound the current node.  Returns 1 with the node's bound in
    *L when it must be branched on, 0 when it is done (no cover below the
@@ -335,10 +339,16 @@ static void search(search_run *S)
             S->stop_bound = open_bound(S);
             break;
         }
-        if ((S->node_limit > 0 && S->nodes > S->node_limit) ||
-            (S->level_work > 0 && vel_work_done() >= S->level_work)) {
+        if (S->node_limit > 0 && S->nodes > S->node_limit) {
             S->capped = 1;
             break;
+        }
+        if (S->level_work > 0 && vel_work_done() >= S->level_work) {
+            S->level_work = 0;
+            if (!levels_aside(S)) {
+                S->capped = !S->stopped;
+                break;
+            }
         }
         if (S->helper && S->nodes >= S->next_help)
             help_incumbent(S);
@@ -470,6 +480,49 @@ static void prove_levels(search_run *S, const double *u)
     P->best_cost = incumbent;
 }
 
+/* The levels in the middle of the restarted search: they are proven in
+   the block's copy (S->helper, at its root) while the search waits at its
+   node, which then goes on from there; searching again from the root would
+   visit once more the nodes it has already searched.  The LP's basis is
+   the node's again afterwards.  Returns 1 when the search is to go on: 0
+   when the levels reached the incumbent (a minimum), or the run's limit
+   stopped them. */
+static int levels_aside(search_run *S)
+{
+    cover_problem *P = S->P, *Q = S->helper;
+    for (int j = 0; j < P->ncols; j++)
+        Q->best[j] = P->best[j];
+    Q->best_cost = P->best_cost;
+    unsigned char *basis = 0;
+    size_t basis_size = 0;
+    if (S->relax)
+        basis = save_basis(S, &basis_size);
+    search_run R = new_run(Q, 0);
+    R.root = S->root;
+    R.relax = S->relax;
+    R.on_bound = S->on_bound;
+    R.bound_ctx = S->bound_ctx;
+    prove_levels(&R, S->root_u);
+    if (basis) {
+        lp_load_basis(S->relax->lp, basis);
+        vel_free(basis);
+        S->basis_bytes -= basis_size;
+    }
+    S->level_nodes += R.level_nodes;
+    S->root = R.root;
+    if (Q->best_cost < P->best_cost) {
+        for (int j = 0; j < P->ncols; j++)
+            P->best[j] = Q->best[j];
+        P->best_cost = Q->best_cost;
+    }
+    if (R.stopped) {
+        S->stopped = 1;
+        S->stop_bound = open_bound(S);
+        return 0;
+    }
+    return S->root < P->best_cost;
+}
+
 /* Complete the columns of cover (the caller's numbers) that are in P into
    a cover of P; it becomes the incumbent when smaller. */
 static void start_block(cover_problem *P, const sparse_row *cover)
@@ -557,19 +610,10 @@ static void solve_block(const sparse_matrix *B, cover_search *cs, sparse_row *re
                     S.helper->u[i] = root_u[i];
                 S.next_help = FIRST_HELP;
                 S.level_work = vel_work_done() + (cs->level_work > 0 ? cs->level_work : LEVEL_WORK);
+                S.root_u = root_u;
+                /* Past its work the search proves the bound level by
+                   level (levels_aside), then goes on. */
                 search(&S); /* stops at once when the walk met the run's limit */
-                if (S.capped) {
-                    /* Past its work: the bound level by level, then the
-                       search again, which a raised bound shortens. */
-                    S.capped = 0;
-                    S.level_work = 0;
-                    prove_levels(&S, root_u);
-                    if (!S.stopped && S.root < P->best_cost) {
-                        for (int i = 0; i < P->nrows; i++)
-                            P->u[i] = root_u[i];
-                        search(&S);
-                    }
-                }
                 if (!S.lp_copy)
                     cp_free(S.helper);
                 S.helper = 0;
@@ -581,6 +625,7 @@ static void solve_block(const sparse_matrix *B, cover_search *cs, sparse_row *re
     if (S.lp_copy)
         cp_free(S.lp_copy);
     cs->nodes += S.nodes + S.extra_nodes + S.level_nodes;
+    cs->level_nodes += S.level_nodes;
     if (S.stopped) {
         cs->stopped = 1;
         cs->proven = 0;
@@ -634,7 +679,7 @@ sparse_row *sm_exact_cover(const sparse_matrix *A, cover_search *cs)
 {
     cs->proven = 1;
     cs->lower_bound = cs->root_bound = 0;
-    cs->nodes = 0;
+    cs->nodes = cs->level_nodes = 0;
     cs->stopped = 0;
     cs->lp_solves = cs->lp_iterations = cs->lp_probes = cs->lp_stopped = cs->lp_cuts = 0;
     if (A->row_count <= 0)

@@ -26,6 +26,7 @@ struct cover_search {
     int lower_bound;        /* out: no cover of the matrix has fewer columns */
     int root_bound;         /* out: the bound before any branching */
     long nodes;             /* out: search nodes */
+    long level_nodes;       /* out: of them, the nodes of the level-by-level proofs */
     int stopped;            /* out: 1 when the run's limit stopped the search */
     /* in: a second start, asked for at most once, and only when the root
        bound of a block falls short of the block's incumbent: seed(seed_ctx)
