@@ -14,6 +14,7 @@
 #include <string>
 
 #include "../../src/covering/search/internal.h"
+#include "../../src/covering/search/lp.h"
 #include "../../src/covering/search/search.h"
 #include "test_covering_support.h"
 
@@ -321,20 +322,23 @@ TEST_F(CoveringSearch, DeadlineGivesAValidUnprovenCover)
     sm_free(A);
 }
 
-/* Random rows of three or four columns out of 100 or 120, picked among
-   such tables for a search that stays open past its first 500 nodes, and
-   so goes through the long walk and the restart from the root; told to,
-   it then proves its bound level by level, at once or from a node deep in
-   the restarted search, and goes on from there.  The minimum is the
-   earlier exact search's, and so is the cover written. */
+/* Random rows of three or four columns, picked among such tables for a
+   search that stays open past its first 500 nodes, and so goes through the
+   long walk and the restart from the root: 150 rows out of 100 or 120
+   columns without the LP, and 200 out of 100 with it (the LP closes the
+   smaller ones before the restart).  Told to, the search then proves its
+   bound level by level, at once or from a node deep in the restarted
+   search, and goes on from there (with the LP, from the node's basis).
+   The minimum is the earlier exact search's, and so is the cover
+   written. */
 TEST_F(CoveringSearch, LongSearchRestartsAndStillProvesTheMinimum)
 {
-    int long_runs = 0, levels_inside = 0;
+    int long_runs = 0, levels_inside[2] = {0, 0};
     const struct {
-        int cols, seed;
-    } tables[] = {{100, 4}, {120, 2}, {120, 4}};
+        int cols, rows, seed, lp;
+    } tables[] = {{100, 150, 4, 0}, {120, 150, 2, 0}, {120, 150, 4, 0}, {100, 200, 2, 1}};
     for (const auto &t : tables) {
-        sparse_matrix *A = short_rows_table(t.cols, 150, t.seed);
+        sparse_matrix *A = short_rows_table(t.cols, t.rows, t.seed);
         matrix_spec layout = contents(A);
         sparse_row *earlier = sm_minimum_cover(A, 0);
         /* The search as it runs, turning to the levels at once after its
@@ -342,12 +346,15 @@ TEST_F(CoveringSearch, LongSearchRestartsAndStillProvesTheMinimum)
            work more. */
         vel_interrupt_begin();
         cover_search whole_run = {};
+        whole_run.lp_mode = t.lp ? COVER_LP_NEAR : COVER_LP_OFF;
         sm_row_free(sm_exact_cover(A, &whole_run));
         long long whole = vel_work_done();
         for (long long level_work : {0LL, 1LL, whole / 10, whole / 3}) {
-            std::string where = "table " + std::to_string(t.cols) + "/" + std::to_string(t.seed) +
-                                " level work " + std::to_string(level_work);
+            std::string where = "table " + std::to_string(t.cols) + "/" + std::to_string(t.rows) +
+                                "/" + std::to_string(t.seed) + " level work " +
+                                std::to_string(level_work);
             cover_search cs = {};
+            cs.lp_mode = whole_run.lp_mode;
             cs.level_work = level_work;
             sparse_row *cover = sm_exact_cover(A, &cs);
             EXPECT_TRUE(covers(layout, columns_of(cover))) << where;
@@ -357,15 +364,20 @@ TEST_F(CoveringSearch, LongSearchRestartsAndStillProvesTheMinimum)
             EXPECT_LE(cs.root_bound, earlier->count) << where;
             EXPECT_EQ(columns_of(cover), columns_of(earlier)) << where;
             EXPECT_EQ(contents(A), layout) << where;
-            long_runs += cs.nodes > 500 && level_work == 0;
-            levels_inside += cs.level_nodes > 0 && level_work > 1;
+            long_runs += cs.nodes > 500 && level_work == 0 && !t.lp;
+            levels_inside[t.lp] += cs.level_nodes > 0 && level_work > 1;
             sm_row_free(cover);
         }
         sm_row_free(earlier);
         sm_free(A);
     }
     EXPECT_GE(long_runs, 2);
-    EXPECT_GE(levels_inside, 2); /* the levels in the middle of the search */
+    /* The levels in the middle of the search, and with the LP when the
+       build has it. */
+    EXPECT_GE(levels_inside[0], 2);
+    if (lp_available()) {
+        EXPECT_GE(levels_inside[1], 2);
+    }
 }
 
 namespace
