@@ -178,3 +178,10 @@ void cp_record_taken(cover_problem *P)
         P->best[j] = P->col_state[j] == COL_TAKEN;
     P->best_cost = P->taken;
 }
+
+void cp_copy_incumbent(cover_problem *to, const cover_problem *from)
+{
+    for (int j = 0; j < from->ncols; j++)
+        to->best[j] = from->best[j];
+    to->best_cost = from->best_cost;
+}

@@ -85,6 +85,9 @@ void cp_undo(cover_problem *P, int mark);
 int cp_propagate(cover_problem *P);
 /* Record the taken columns as the incumbent. */
 void cp_record_taken(cover_problem *P);
+/* Make from's incumbent to's: two problems of the same block (a copy
+   the helpers search in and the block itself). */
+void cp_copy_incumbent(cover_problem *to, const cover_problem *from);
 /* The row to branch on: of the uncovered rows with the fewest open
    columns, the first.  The node must have an uncovered row. */
 int cp_branching_row(const cover_problem *P);

@@ -180,9 +180,7 @@ int cp_agreement_search(cover_problem *Q, cover_problem *P, const double *x, lon
                         cp_subtree_search search, void *ctx)
 {
     int n = P->ncols;
-    for (int j = 0; j < n; j++)
-        Q->best[j] = P->best[j];
-    Q->best_cost = P->best_cost;
+    cp_copy_incumbent(Q, P);
     for (int i = 0; i < P->nrows; i++)
         Q->u[i] = P->u[i];
     int mark = Q->trail_len;
@@ -198,8 +196,6 @@ int cp_agreement_search(cover_problem *Q, cover_problem *P, const double *x, lon
     cp_undo(Q, mark);
     if (Q->best_cost >= P->best_cost)
         return 0;
-    for (int j = 0; j < n; j++)
-        P->best[j] = Q->best[j];
-    P->best_cost = Q->best_cost;
+    cp_copy_incumbent(P, Q);
     return 1;
 }

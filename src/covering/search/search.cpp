@@ -166,7 +166,7 @@ struct search_run {
     long nodes;
     long node_limit; /* 0: none */
     int stopped;     /* at the run's limit */
-    int capped;      /* at the node limit */
+    int capped;      /* at the node limit, or the levels reached the incumbent */
     long extra_nodes; /* of the neighbourhoods' searches */
     /* The neighbourhood search of a hard block: the root bound, where it
        goes on from, and, during the search, a copy of the block it works
@@ -420,15 +420,10 @@ static void help_incumbent(search_run *S)
     cover_problem *P = S->P, *Q = S->helper;
     long budget = S->next_help / HELP_SHARE;
     S->next_help *= 2;
-    for (int j = 0; j < P->ncols; j++)
-        Q->best[j] = P->best[j];
-    Q->best_cost = P->best_cost;
+    cp_copy_incumbent(Q, P);
     cp_neighbourhood_search(Q, budget, S->root, search_subtree, S, &S->cursor);
-    if (Q->best_cost < P->best_cost) {
-        for (int j = 0; j < P->ncols; j++)
-            P->best[j] = Q->best[j];
-        P->best_cost = Q->best_cost;
-    }
+    if (Q->best_cost < P->best_cost)
+        cp_copy_incumbent(P, Q);
 }
 
 /* The neighbourhood of the node's LP solution (neighbourhood.cpp), in the
@@ -490,9 +485,7 @@ static void prove_levels(search_run *S, const double *u)
 static int levels_aside(search_run *S)
 {
     cover_problem *P = S->P, *Q = S->helper;
-    for (int j = 0; j < P->ncols; j++)
-        Q->best[j] = P->best[j];
-    Q->best_cost = P->best_cost;
+    cp_copy_incumbent(Q, P);
     unsigned char *basis = 0;
     size_t basis_size = 0;
     if (S->relax)
@@ -510,11 +503,8 @@ static int levels_aside(search_run *S)
     }
     S->level_nodes += R.level_nodes;
     S->root = R.root;
-    if (Q->best_cost < P->best_cost) {
-        for (int j = 0; j < P->ncols; j++)
-            P->best[j] = Q->best[j];
-        P->best_cost = Q->best_cost;
-    }
+    if (Q->best_cost < P->best_cost)
+        cp_copy_incumbent(P, Q);
     if (R.stopped) {
         S->stopped = 1;
         S->stop_bound = open_bound(S);
