@@ -167,13 +167,14 @@ TEST_F(CoveringRelaxation, EveryNodeBoundIsAtMostTheNodesMinimum)
 
 /* At random nodes below a root with its cuts, with incumbents above the
    minimum: the LP's bound is at most the node's minimum, fixing by its reduced costs keeps a cover of
-   that size, and strong branching neither ends the node nor fixes a
-   column against every minimum cover. */
+   that size, the solution taken again after that fixing bounds the node
+   as a new solve does, and strong branching neither ends the node nor
+   fixes a column against every minimum cover. */
 TEST_F(CoveringRelaxation, LpBoundFixingAndProbesNeverCutAMinimum)
 {
     if (!lp_available())
         GTEST_SKIP() << "no LP solver in this build";
-    int nodes = 0, fixed = 0, probed_fix = 0, branched = 0, cuts = 0;
+    int nodes = 0, fixed = 0, probed_fix = 0, branched = 0, cuts = 0, reused = 0;
     for (const shape &sh : shapes)
         for (int seed = 1; seed <= 6; seed++) {
             Rng rng((uint64_t)seed * 7717 + (uint64_t)sh.rows * 13 + (uint64_t)sh.cols);
@@ -215,7 +216,8 @@ TEST_F(CoveringRelaxation, LpBoundFixingAndProbesNeverCutAMinimum)
                         P->best[j] = 1; /* a placeholder: only its size is read */
                     double L = cp_lagrangian_bound(P, 5, 1.0, incumbent, 0);
                     int solved = 0;
-                    L = cp_relaxation_bound(R, P, L, &solved);
+                    L = cp_relaxation_bound(R, P, L, &solved, -1);
+                    int solved_at = solved ? P->trail_len : -1;
                     P->best_cost = incumbent; /* rounding may have found a smaller cover */
                     EXPECT_LE(cp_ceil_bound(L), minimum) << where;
                     fixed += cp_fix_by_reduced_cost(P, L) > 0;
@@ -224,8 +226,43 @@ TEST_F(CoveringRelaxation, LpBoundFixingAndProbesNeverCutAMinimum)
                     EXPECT_EQ(restricted_minimum(rows, taken, excluded, P->ncols), minimum)
                         << where << " incumbent " << incumbent << " (reduced costs)";
                     if (solved && P->uncovered > 0) {
-                        L = cp_relaxation_bound(R, P, L, &solved);
+                        /* The columns the reduced costs fixed sit at 0 in the
+                           solution: it is taken again, and it bounds the node
+                           as a solve from scratch does. */
+                        long before = R->reused;
+                        double again = cp_relaxation_bound(R, P, L, &solved, solved_at);
                         P->best_cost = incumbent;
+                        if (R->reused > before) {
+                            reused++;
+                            EXPECT_EQ(solved, 1) << where;
+                            int fresh_solved = 0;
+                            double fresh = cp_relaxation_bound(R, P, L, &fresh_solved, -1);
+                            P->best_cost = incumbent;
+                            EXPECT_EQ(fresh_solved, 1) << where;
+                            EXPECT_NEAR(again, fresh, 1e-6) << where << " incumbent " << incumbent;
+                        }
+                        L = again;
+                        /* A column taken at a fractional value moves the
+                           solution: the LP is solved again. */
+                        int frac = -1;
+                        for (int j = 0; j < P->ncols && frac < 0 && solved; j++)
+                            if (P->col_state[j] == COL_FREE && R->x[j] > 1e-3 && R->x[j] < 1 - 1e-3)
+                                frac = j;
+                        if (frac >= 0) {
+                            int at = P->trail_len, moved_solved = 0;
+                            long kept = R->reused;
+                            cp_take(P, frac);
+                            double moved = cp_relaxation_bound(R, P, L, &moved_solved, solved_at);
+                            P->best_cost = incumbent;
+                            EXPECT_EQ(R->reused, kept) << where;
+                            node_masks(P, &taken, &excluded);
+                            EXPECT_LE(cp_ceil_bound(moved),
+                                      restricted_minimum(rows, taken, excluded, P->ncols))
+                                << where;
+                            cp_undo(P, at);
+                            L = cp_relaxation_bound(R, P, L, &solved, -1);
+                            P->best_cost = incumbent;
+                        }
                         int pick = -1;
                         int branch = solved ? cp_relaxation_branch(R, P, L, &pick) : -1;
                         EXPECT_NE(branch, 0) << where << " incumbent " << incumbent;
@@ -256,6 +293,7 @@ TEST_F(CoveringRelaxation, LpBoundFixingAndProbesNeverCutAMinimum)
     EXPECT_GT(branched, 100);
     EXPECT_GT(probed_fix, 40);
     EXPECT_GT(cuts, 500);
+    EXPECT_GT(reused, 20);
 }
 
 /* A work limit and a deadline, each reached in the middle of an LP solve

@@ -74,12 +74,18 @@ struct cp_relaxation {
     double *estimate;
     unsigned char *basis;
     double *reduced; /* per column, of the bound under the LP's duals */
+    /* The last optimal solve's row duals (y_rows of room) and objective;
+       its column values are x. */
+    double *y;
+    int y_rows;
+    double value;
     /* The cuts added to the LP at the root, rows of the model after the
        problem's own: columns cut_cols[cut_start[k] ..] with coefficients
        cut_coef, right-hand side cut_rhs[k]. */
     int ncuts;
     int *cut_start, *cut_cols, *cut_coef, *cut_rhs;
     long probes, roundings, lp_nodes;
+    long reused; /* LP nodes whose last solution still held, not solved again */
     long stopped; /* solves the run's limit stopped */
 };
 
@@ -101,8 +107,11 @@ double cp_relaxation_cut_root(cp_relaxation *R, cover_problem *P, double L);
    them, recomputed exactly); the LP's solution, rounded
    up and completed, may become the incumbent.  Returns the node's bound,
    at least L; *solved is 1 when the LP was solved to optimality (the
-   column values are then the node's, for cp_relaxation_branch). */
-double cp_relaxation_bound(cp_relaxation *R, cover_problem *P, double L, int *solved);
+   column values are then the node's, for cp_relaxation_branch).  since
+   is the length of P's trail when this node's LP was last solved to
+   optimality, or -1: when every column fixed since then kept its value,
+   that solution is taken again without a solve. */
+double cp_relaxation_bound(cp_relaxation *R, cover_problem *P, double L, int *solved, int since);
 /* Strong branching on the node just solved (bound L): the free columns of
    fractional value, ranked by their pseudo-costs, the unreliable ones
    probed, each side by a few dual pivots.  Returns 1 with the column to

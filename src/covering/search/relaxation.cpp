@@ -100,6 +100,7 @@ void cp_relaxation_free(cp_relaxation *R)
     vel_free(R->seen_up);
     vel_free(R->seen_down);
     vel_free(R->x);
+    vel_free(R->y);
     vel_free(R->candidates);
     vel_free(R->estimate);
     vel_free(R->basis);
@@ -200,21 +201,54 @@ static double adopt_duals(cp_relaxation *R, cover_problem *P, const double *y, d
     return bound;
 }
 
-double cp_relaxation_bound(cp_relaxation *R, cover_problem *P, double L, int *solved)
+/* Whether the node's last optimal solution, from when its trail had
+   length since, still solves its LP: every column fixed since then was
+   fixed at the value it had (most often a column the reduced costs
+   excluded at 0), so the solution is still feasible, and optimal in the
+   smaller region, and a solve would take no pivot.  Its objective must
+   also still be within the cutoff, which a better incumbent lowers. */
+static int solution_holds(const cp_relaxation *R, const cover_problem *P, int since)
+{
+    if (since < 0 || R->value > cutoff_of(P))
+        return 0;
+    for (int k = since; k < P->trail_len; k++) {
+        int j = P->trail[k];
+        if (P->col_state[j] == COL_TAKEN ? R->x[j] < 1 - FRACTIONAL : R->x[j] > FRACTIONAL)
+            return 0;
+    }
+    return 1;
+}
+
+double cp_relaxation_bound(cp_relaxation *R, cover_problem *P, double L, int *solved, int since)
 {
     *solved = 0;
-    double value;
-    int status = lp_solve(R->lp, P, 0, cutoff_of(P), &value);
-    R->stopped += status == LP_STOPPED;
-    if (status == LP_FAILED || status == LP_STOPPED)
-        return L;
-    double bound = adopt_duals(R, P, lp_duals(R->lp), L);
-    if (status != LP_OPTIMAL)
-        return bound;
+    if (solution_holds(R, P, since)) {
+        R->reused++;
+    } else {
+        double value;
+        int status = lp_solve(R->lp, P, 0, cutoff_of(P), &value);
+        R->stopped += status == LP_STOPPED;
+        if (status == LP_FAILED || status == LP_STOPPED)
+            return L;
+        if (status != LP_OPTIMAL)
+            return adopt_duals(R, P, lp_duals(R->lp), L);
+        /* The solution and duals are kept: the probes of strong branching
+           overwrite the model's. */
+        const double *x = lp_primal(R->lp), *y = lp_duals(R->lp);
+        for (int j = 0; j < P->ncols; j++)
+            R->x[j] = x[j];
+        int rows = P->nrows + R->ncuts;
+        if (rows > R->y_rows) {
+            vel_free(R->y);
+            R->y = VEL_ALLOC(double, rows + 1);
+            R->y_rows = rows;
+        }
+        for (int i = 0; i < rows; i++)
+            R->y[i] = y[i];
+        R->value = value;
+    }
+    double bound = adopt_duals(R, P, R->y, L);
     R->lp_nodes++;
-    const double *x = lp_primal(R->lp);
-    for (int j = 0; j < P->ncols; j++)
-        R->x[j] = x[j];
     *solved = 1;
     if (cp_ceil_bound(bound) < P->best_cost && (R->lp_nodes % ROUND_EVERY == 1 || P->trail_len == 0))
         round_solution(R, P, R->x);
@@ -455,7 +489,7 @@ static int separate(cp_relaxation *R, cover_problem *P, const double *x)
 double cp_relaxation_cut_root(cp_relaxation *R, cover_problem *P, double L)
 {
     int solved = 0;
-    L = cp_relaxation_bound(R, P, L, &solved);
+    L = cp_relaxation_bound(R, P, L, &solved, -1);
     double history[MAX_ROUNDS + 1];
     history[0] = L;
     for (int rounds = 1; rounds <= MAX_ROUNDS; rounds++) {
@@ -464,7 +498,7 @@ double cp_relaxation_cut_root(cp_relaxation *R, cover_problem *P, double L)
             break;
         if (separate(R, P, R->x) == 0)
             break;
-        L = cp_relaxation_bound(R, P, L, &solved);
+        L = cp_relaxation_bound(R, P, L, &solved, -1);
         history[rounds] = L;
         if (rounds >= ROUND_PATIENCE && L - history[rounds - ROUND_PATIENCE] < MIN_RISE)
             break;

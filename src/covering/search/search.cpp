@@ -225,6 +225,7 @@ static int settle_node(search_run *S, double *L, int *pick, int *solved)
 {
     cover_problem *P = S->P;
     int iterations = S->relax ? LP_NODE_ITERATIONS : S->node_iterations;
+    int solved_at = -1; /* the trail's length at the node's last optimal LP */
     *pick = -1;
     for (;;) {
         *solved = 0;
@@ -247,7 +248,9 @@ static int settle_node(search_run *S, double *L, int *pick, int *solved)
         if (S->nodes % 16 == 1 && cp_greedy(P) && cp_ceil_bound(*L) >= P->best_cost)
             return 0;
         if (S->relax && cp_relaxation_wanted(S->relax, P, *L, S->nodes == 1)) {
-            *L = cp_relaxation_bound(S->relax, P, *L, solved);
+            *L = cp_relaxation_bound(S->relax, P, *L, solved, solved_at);
+            if (*solved)
+                solved_at = P->trail_len;
             if (*solved && S->lp_copy && S->relax->lp_nodes >= S->next_agreement &&
                 cp_ceil_bound(*L) < P->best_cost && P->best_cost > S->root + 1)
                 search_agreement(S);
