@@ -23,7 +23,9 @@
  * a gap still open after the local search, the block's linear relaxation
  * with its cuts (relaxation.cpp) lifts the root bound, and the nodes whose
  * Lagrangian bound comes near the cut solve it too, from their parent's
- * basis, and branch on the column strong branching picks.  Now and then
+ * basis (a node whose fixing by reduced costs left every column at the
+ * value of its solution takes that solution again), and branch on the
+ * column strong branching picks.  Now and then
  * such a node's LP solution also draws a neighbourhood for a better
  * cover (neighbourhood.cpp): where it agrees with the incumbent the
  * columns are fixed, and a short search in a copy of the block looks
