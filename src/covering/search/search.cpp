@@ -170,10 +170,13 @@ struct search_run {
     int stopped;     /* at the run's limit */
     int capped;      /* at the node limit, or the levels reached the incumbent */
     long extra_nodes; /* of the neighbourhoods' searches */
-    /* The neighbourhood search of a hard block: the root bound, where it
-       goes on from, and, during the search, a copy of the block it works
-       in (0: none) and the node count at which it runs next. */
+    /* The bound proven for the block: the root's, raised by the levels
+       (0 in the searches of the neighbourhoods and the levels); an
+       incumbent that meets it ends the search. */
     int root;
+    /* The neighbourhood search of a hard block: where it goes on from,
+       and, during the search, a copy of the block it works in (0: none)
+       and the node count at which it runs next. */
     cp_neighbourhood_cursor cursor;
     cover_problem *helper;
     long next_help;
@@ -231,7 +234,9 @@ static int settle_node(search_run *S, double *L, int *pick, int *solved)
     *pick = -1;
     for (;;) {
         *solved = 0;
-        if (!cp_propagate(P) || P->taken >= P->best_cost)
+        /* An incumbent that meets the block's proven bound ends the
+           search, whatever this node's own bound. */
+        if (P->best_cost <= S->root || !cp_propagate(P) || P->taken >= P->best_cost)
             return 0;
         if (P->uncovered == 0) {
             cp_record_taken(P);
@@ -374,7 +379,7 @@ static void search(search_run *S)
         cp_take(P, pick);
         search(S);
         cp_undo(P, before);
-        if (S->stopped || S->capped || P->best_cost <= cp_ceil_bound(L))
+        if (S->stopped || S->capped || P->best_cost <= cp_ceil_bound(L) || P->best_cost <= S->root)
             break;
         if (solved && basis)
             lp_load_basis(S->relax->lp, basis);
@@ -734,6 +739,10 @@ sparse_row *sm_exact_cover(const sparse_matrix *A, cover_search *cs)
     }
     if (cs->lower_bound > result->count)
         cs->lower_bound = result->count;
+    /* A stopped search whose bound meets its cover has proven it all the
+       same. */
+    if (cs->lower_bound == result->count)
+        cs->proven = 1;
     if (cs->proven)
         cs->lower_bound = result->count;
     vel_limit_target(outer);
