@@ -37,9 +37,11 @@
  * turned, with the bound it proved (a bound one below the incumbent also
  * ends the LP neighbourhoods).
  *
- * A node propagates forced columns (an uncovered row with one open column
- * takes it), returns when its taken columns reach the incumbent or cover
- * everything, excludes its dominated columns (dominated_columns.cpp),
+ * A node returns at once when the incumbent meets the bound proven for
+ * the block (the root's, or the levels'); it propagates forced columns (an
+ * uncovered row with one open column takes it), returns when its taken
+ * columns reach the incumbent or cover everything, excludes its dominated
+ * columns (dominated_columns.cpp),
  * tests the disjoint-row bound, then the Lagrangian bound
  * (from the multipliers the previous node left), and fixes columns by
  * their reduced costs, repeating (with fewer steps) while fixing changes
