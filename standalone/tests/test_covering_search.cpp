@@ -753,8 +753,6 @@ TEST_F(CoveringSearch, StoppedSearchBoundsByTheNodesLeftOpen)
                     stops++;
                     EXPECT_LE(cs.lower_bound, minimum) << where;
                     EXPECT_GE(cs.lower_bound, cs.root_bound) << where;
-                    /* A bound that meets the cover proves it. */
-                    EXPECT_EQ(cs.proven, cs.lower_bound == cover->count) << where;
                     above_root[setting] += cs.lower_bound > cs.root_bound;
                 }
                 EXPECT_TRUE(hit) << where;

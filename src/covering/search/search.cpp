@@ -741,10 +741,6 @@ sparse_row *sm_exact_cover(const sparse_matrix *A, cover_search *cs)
     }
     if (cs->lower_bound > result->count)
         cs->lower_bound = result->count;
-    /* A stopped search whose bound meets its cover has proven it all the
-       same. */
-    if (cs->lower_bound == result->count)
-        cs->proven = 1;
     if (cs->proven)
         cs->lower_bound = result->count;
     vel_limit_target(outer);

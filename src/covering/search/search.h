@@ -61,10 +61,9 @@ enum { COVER_LP_OFF = 0, COVER_LP_NEAR = 1, COVER_LP_EVERY = 2 };
    bounds (see search.cpp), as a new standalone row of column numbers; A
    is left unchanged.  The result is never larger than cs->warm.  Once the
    run's limit is reached (vel_limit_hit), the best cover found so far is
-   returned with a lower bound, the least of the open nodes or the level
-   proven (at least the root's) when higher, and proven 0 unless that
-   bound meets the cover: the search stops on its own, with the run's jump
-   target cleared while it runs.  Verified
+   returned with proven 0 and a lower bound, the least of the open nodes
+   or the level proven (at least the root's) when higher: the search stops on
+   its own, with the run's jump target cleared while it runs.  Verified
    like sm_minimum_cover's result.  Its memory is that of one copy of A
    plus a trail, whatever the depth. */
 sparse_row *sm_exact_cover(const sparse_matrix *A, cover_search *cs);
