@@ -236,7 +236,7 @@ print.pla <- function(x, n = 50L, ...) {
   lines <- format(x)
   shown <- min(length(x), n)
   cat(paste0("  ", lines[seq_len(shown + 1L)]), sep = "\n")
-  if (length(x) > shown) cat(sprintf("  ... %d more cubes\n", length(x) - shown))
+  if (length(x) > shown) cat(sprintf("  ... %d more cube%s\n", length(x) - shown, plural(length(x) - shown)))
   cost <- pla_cost(x)
   cat(sprintf("cost: %d cubes, %d input and %d output literals, %d in all\n",
               cost$cubes, cost$input_literals, cost$output_literals,

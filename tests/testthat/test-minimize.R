@@ -117,6 +117,10 @@ test_that("multi-min finds several distinct minimal solutions", {
   }, "")
   expect_false(anyDuplicated(keys) > 0)
   expect_length(res, length(res$solutions))
+  # the print counts the solutions it does not show (here one, the other minimum)
+  k <- length(res$solutions)
+  expect_true(sprintf("(%d more solution%s in $solutions)", k - 1L, if (k == 2L) "" else "s") %in%
+                capture.output(print(res)))
 })
 
 restore_env_for_test <- function(saved) {

@@ -162,7 +162,9 @@ test_that("methods: length, format, print, as.data.frame, cost", {
   out <- capture.output(print(p))
   expect_match(out[1], "3 inputs \\(1 binary, 2 multiple-valued\\), 2 outputs, 3 cubes, type fd")
   expect_match(out[length(out)], "^cost: ")
-  expect_match(capture.output(print(pla_cases()$binary, n = 1))[4], "1 more cubes")
+  # the cubes left out are counted, in the singular for one
+  expect_match(capture.output(print(pla_cases()$binary, n = 1))[4], "\\.\\.\\. 1 more cube$")
+  expect_match(capture.output(print(p, n = 1))[4], "\\.\\.\\. 2 more cubes$")
   d <- as.data.frame(p)
   expect_identical(names(d), c("x", "colour", "size", "go", "warn"))
   # one row per value of a cube's multiple-valued inputs, none for a cube
