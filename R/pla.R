@@ -236,12 +236,16 @@ print.pla <- function(x, n = 50L, ...) {
   lines <- format(x)
   shown <- min(length(x), n)
   cat(paste0("  ", lines[seq_len(shown + 1L)]), sep = "\n")
-  if (length(x) > shown) cat(sprintf("  ... %d more cube%s\n", length(x) - shown, plural(length(x) - shown)))
-  cost <- pla_cost(x)
-  cat(sprintf("cost: %d cubes, %d input and %d output literals, %d in all\n",
-              cost$cubes, cost$input_literals, cost$output_literals,
-              cost$total_literals))
+  rest <- length(x) - shown
+  if (rest > 0L) cat(sprintf("  ... %d more cube%s\n", rest, plural(rest)))
+  cat(cost_line(pla_cost(x)), "\n", sep = "")
   invisible(x)
+}
+
+# The cost as the prints show it.
+cost_line <- function(cost) {
+  sprintf("cost: %d cube%s, %d input and %d output literals, %d in all", cost$cubes,
+          plural(cost$cubes), cost$input_literals, cost$output_literals, cost$total_literals)
 }
 
 plural <- function(n) if (n == 1L) "" else "s"
@@ -313,9 +317,7 @@ print.summary.pla <- function(x, ...) {
               x$type, x$inputs, plural(x$inputs), x$binary,
               if (mv) sprintf(", %d multiple-valued", mv) else "",
               x$outputs, plural(x$outputs), x$cubes, plural(x$cubes)))
-  cat(sprintf("cost: %d cubes, %d input and %d output literals, %d in all\n",
-              x$cost$cubes, x$cost$input_literals, x$cost$output_literals,
-              x$cost$total_literals))
+  cat(cost_line(x$cost), "\n", sep = "")
   invisible(x)
 }
 

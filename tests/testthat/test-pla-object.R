@@ -165,6 +165,8 @@ test_that("methods: length, format, print, as.data.frame, cost", {
   # the cubes left out are counted, in the singular for one
   expect_match(capture.output(print(pla_cases()$binary, n = 1))[4], "\\.\\.\\. 1 more cube$")
   expect_match(capture.output(print(p, n = 1))[4], "\\.\\.\\. 2 more cubes$")
+  expect_match(tail(capture.output(print(pla_cases()$only_mv)), 1), "^cost: 1 cube, ")
+  expect_output(print(summary(pla_cases()$only_mv)), "cost: 1 cube, ")
   d <- as.data.frame(p)
   expect_identical(names(d), c("x", "colour", "size", "go", "warn"))
   # one row per value of a cube's multiple-valued inputs, none for a cube
