@@ -236,11 +236,13 @@ print.pla <- function(x, n = 50L, ...) {
   lines <- format(x)
   shown <- min(length(x), n)
   cat(paste0("  ", lines[seq_len(shown + 1L)]), sep = "\n")
-  rest <- length(x) - shown
-  if (rest > 0L) cat(sprintf("  ... %d more cube%s\n", rest, plural(rest)))
+  if (length(x) > shown) cat(more_cubes_line(length(x) - shown), "\n", sep = "")
   cat(cost_line(pla_cost(x)), "\n", sep = "")
   invisible(x)
 }
+
+# The line a print ends its cubes with when it leaves n of them out.
+more_cubes_line <- function(n) sprintf("  ... %d more cube%s", n, plural(n))
 
 # The cost as the prints show it.
 cost_line <- function(cost) {

@@ -94,9 +94,11 @@ format.velmin_result <- function(x, n = 50L, ...) {
     lines <- format(p)
     m <- min(length(p), n)
     c(title, paste0("  ", lines[seq_len(m + 1L)]),
-      if (length(p) > m) sprintf("  ... %d more cube%s", length(p) - m, plural(length(p) - m)))
+      if (length(p) > m) more_cubes_line(length(p) - m))
   }))
-  rest <- if (x$mode != "primes" && k > 1L) sprintf("(%d more solution%s in $solutions)", k - 1L, plural(k - 1L))
+  rest <- if (x$mode != "primes" && k > 1L) {
+    sprintf("(%d more solution%s in $solutions)", k - 1L, plural(k - 1L))
+  }
   limit <- if (!is.null(x$limit)) strsplit(x$limit$message, "\n", fixed = TRUE)[[1L]]
   c(head, limit, cost, body, rest)
 }
